@@ -1,0 +1,35 @@
+# Third-party image, compression and drawing libraries, gathered behind one target:
+#   corvane_imaging  (zlib, libpng, libjpeg, libtiff, giflib, cairo + pixman)
+# Natively they come from the system's -dev packages. For Windows they are static archives that
+# scripts/build-deps.sh cross-builds into a cache prefix passed as CORVANE_DEPS_PREFIX.
+add_library(corvane_imaging INTERFACE)
+
+if(CORVANE_WINDOWS)
+  set(CORVANE_DEPS_PREFIX "" CACHE PATH "Prefix holding the cross-built static libraries")
+  if(NOT CORVANE_DEPS_PREFIX)
+    message(FATAL_ERROR "CORVANE_DEPS_PREFIX is not set: run scripts/build-deps.sh first")
+  endif()
+  set(_libs cairo pixman-1 png16 tiff jpeg gif)
+  foreach(_l IN LISTS _libs)
+    set(_path "${CORVANE_DEPS_PREFIX}/lib/lib${_l}.a")
+    if(NOT EXISTS "${_path}")
+      message(FATAL_ERROR "missing ${_path}: run scripts/build-deps.sh")
+    endif()
+    target_link_libraries(corvane_imaging INTERFACE "${_path}")
+  endforeach()
+  find_library(CORVANE_MINGW_ZLIB NAMES libz.a z REQUIRED)
+  target_link_libraries(corvane_imaging INTERFACE "${CORVANE_MINGW_ZLIB}" gdi32 msimg32 user32)
+  target_include_directories(corvane_imaging INTERFACE "${CORVANE_DEPS_PREFIX}/include"
+                             "${CORVANE_DEPS_PREFIX}/include/cairo")
+  target_compile_definitions(corvane_imaging INTERFACE CAIRO_WIN32_STATIC_BUILD)
+else()
+  find_package(ZLIB REQUIRED)
+  find_package(PNG REQUIRED)
+  find_package(JPEG REQUIRED)
+  find_package(TIFF REQUIRED)
+  find_package(GIF REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+  target_link_libraries(corvane_imaging INTERFACE PkgConfig::CAIRO TIFF::TIFF PNG::PNG JPEG::JPEG
+                        GIF::GIF ZLIB::ZLIB)
+endif()

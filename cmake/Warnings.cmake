@@ -1,0 +1,14 @@
+# Compiler flags shared by every target of the project.
+add_library(corvane_flags INTERFACE)
+target_compile_options(corvane_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+if(CORVANE_WINDOWS)
+  target_compile_definitions(corvane_flags INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                             _WIN32_WINNT=0x0601 WINVER=0x0601)
+  # One self-contained executable: no MinGW runtime DLLs beside the program.
+  target_link_options(corvane_flags INTERFACE -static -static-libgcc -static-libstdc++)
+elseif(CORVANE_SANITIZE)
+  target_compile_options(corvane_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(corvane_flags INTERFACE -fsanitize=address,undefined)
+endif()
