@@ -3,6 +3,8 @@ add_library(corvane_flags INTERFACE)
 target_compile_options(corvane_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
 if(CORVANE_WINDOWS)
+  # Win32 structures are routinely filled as { sizeof(s) } and the rest left zero.
+  target_compile_options(corvane_flags INTERFACE -Wno-missing-field-initializers -Wno-cast-function-type)
   target_compile_definitions(corvane_flags INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                              _WIN32_WINNT=0x0601 WINVER=0x0601)
   # One self-contained executable: no MinGW runtime DLLs beside the program.

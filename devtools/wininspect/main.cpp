@@ -1,0 +1,138 @@
+// wininspect: looks at top-level windows by class and sends command words, for the end-to-end
+// tests and for anyone debugging the three programs.
+//
+//   wininspect wait CLASS [TIMEOUT_MS]      wait until a window of CLASS exists
+//   wininspect wait-gone CLASS [TIMEOUT_MS] wait until none exists
+//   wininspect wait-visible CLASS [TIMEOUT_MS] / wait-hidden CLASS [TIMEOUT_MS]
+//   wininspect info CLASS                   visible, rectangle, styles, title, process id
+//   wininspect child CLASS ID               screen rectangle of child control ID
+//   wininspect count CLASS                  number of top-level windows of CLASS
+//   wininspect send CLASS WORD              send a command word (ShowMe for the Chinese word)
+//   wininspect send-raw CLASS SIZE HEX      send raw WM_COPYDATA bytes with cbData = SIZE
+//   wininspect foreground                   class of the foreground window
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "common/command_transport.h"
+#include "core/base/utf.h"
+
+namespace {
+
+int Usage() {
+  std::fwprintf(stderr, L"usage: wininspect wait|wait-gone|wait-visible|wait-hidden|info|child|count|send|send-raw|foreground ...\n");
+  return 64;
+}
+
+struct CountSearch {
+  const wchar_t* cls;
+  int count;
+};
+
+BOOL CALLBACK CountIfClassMatches(HWND h, LPARAM data) {
+  auto* s = reinterpret_cast<CountSearch*>(data);
+  wchar_t name[256];
+  if (GetClassNameW(h, name, 256) && wcscmp(name, s->cls) == 0) ++s->count;
+  return TRUE;
+}
+
+int CountWindows(const wchar_t* cls) {
+  CountSearch s{cls, 0};
+  EnumWindows(CountIfClassMatches, reinterpret_cast<LPARAM>(&s));
+  return s.count;
+}
+
+template <typename Pred>
+int WaitFor(Pred pred, DWORD timeout) {
+  const DWORD start = GetTickCount();
+  while (!pred()) {
+    if (GetTickCount() - start >= timeout) return 1;
+    Sleep(50);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return Usage();
+  const std::wstring verb = argv[1];
+  if (verb == L"foreground") {
+    wchar_t name[256] = L"";
+    HWND fg = GetForegroundWindow();
+    if (fg) GetClassNameW(fg, name, 256);
+    std::wprintf(L"%ls\n", name);
+    return 0;
+  }
+  if (argc < 3) return Usage();
+  const wchar_t* cls = argv[2];
+  const DWORD timeout = argc >= 4 ? static_cast<DWORD>(_wtoi(argv[3])) : 10000;
+
+  if (verb == L"wait") return WaitFor([&] { return FindWindowW(cls, nullptr) != nullptr; }, timeout);
+  if (verb == L"wait-gone") return WaitFor([&] { return FindWindowW(cls, nullptr) == nullptr; }, timeout);
+  if (verb == L"wait-visible") {
+    return WaitFor([&] { HWND h = FindWindowW(cls, nullptr); return h && IsWindowVisible(h); }, timeout);
+  }
+  if (verb == L"wait-hidden") {
+    return WaitFor([&] { HWND h = FindWindowW(cls, nullptr); return h && !IsWindowVisible(h); }, timeout);
+  }
+  if (verb == L"count") {
+    std::wprintf(L"%d\n", CountWindows(cls));
+    return 0;
+  }
+  HWND target = FindWindowW(cls, nullptr);
+  if (verb == L"info") {
+    if (!target) return 1;
+    RECT r;
+    GetWindowRect(target, &r);
+    wchar_t title[512] = L"";
+    GetWindowTextW(target, title, 512);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(target, &pid);
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    const LONG ex = GetWindowLongW(target, GWL_EXSTYLE);
+    if (ex & WS_EX_LAYERED) GetLayeredWindowAttributes(target, nullptr, &alpha, &flags);
+    std::printf("hwnd=%lu visible=%d x=%ld y=%ld w=%ld h=%ld style=0x%08lx exstyle=0x%08lx alpha=%u pid=%lu title=%s\n",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(target)), IsWindowVisible(target) ? 1 : 0,
+                r.left, r.top, r.right - r.left, r.bottom - r.top,
+                static_cast<unsigned long>(GetWindowLongW(target, GWL_STYLE)), static_cast<unsigned long>(ex),
+                static_cast<unsigned>(alpha), static_cast<unsigned long>(pid),
+                cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(title)).c_str());
+    return 0;
+  }
+  if (verb == L"child" && argc >= 4) {
+    if (!target) return 1;
+    HWND child = GetDlgItem(target, _wtoi(argv[3]));
+    if (!child) return 1;
+    RECT r;
+    GetWindowRect(child, &r);
+    std::printf("%ld %ld %ld %ld %d\n", r.left, r.top, r.right - r.left, r.bottom - r.top,
+                IsWindowEnabled(child) ? 1 : 0);
+    return 0;
+  }
+  if (verb == L"send" && argc >= 4) {
+    const std::string name = cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[3]));
+    const auto word = name == "ShowMe" ? std::optional<cv::CommandWord>(cv::CommandWord::kShowMe)
+                                       : cv::ParseCommandWord(name);
+    if (!word) return Usage();
+    return cv::win::SendCommandWord(cls, *word) ? 0 : 1;
+  }
+  if (verb == L"send-raw" && argc >= 5) {
+    if (!target) return 1;
+    const std::string hex = cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[4]));
+    std::vector<char> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    bytes.resize(bytes.size() + 64, 0);  // the receiver must not rely on anything past cbData
+    COPYDATASTRUCT cds{};
+    cds.cbData = static_cast<DWORD>(_wtoi(argv[3]));
+    cds.lpData = bytes.data();
+    const LRESULT r = SendMessageW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    std::printf("%ld\n", static_cast<long>(r));
+    return 0;
+  }
+  return Usage();
+}

@@ -1,0 +1,639 @@
+#include "app/capture_panel.h"
+
+#include <commctrl.h>
+#include <psapi.h>
+#include <shellapi.h>
+
+#include "common/app_state.h"
+#include "common/command_transport.h"
+#include "common/cursors.h"
+#include "common/dpi.h"
+#include "common/message_box.h"
+#include "common/sounds.h"
+#include "common/text.h"
+
+namespace cv::app {
+
+namespace {
+
+constexpr wchar_t kPanelClass[] = L"CorvaneScreenCapturePanel";
+constexpr UINT_PTR kStartUpTimer = 1;
+constexpr UINT_PTR kMemoryTimer = 2;
+// Posted to ourselves: "CVQuitNow" arrives inside a synchronous send, and the window must not be
+// destroyed from inside that message.
+constexpr UINT kMsgQuitNow = WM_APP + 2;
+
+UINT TaskbarCreatedMessage() {
+  static const UINT msg = RegisterWindowMessageW(L"TaskbarCreated");
+  return msg;
+}
+
+RECT VirtualDesktop() {
+  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+RECT ToRect(const PanelRect& r) { return RECT{r.left, r.top, r.left + r.width, r.top + r.height}; }
+
+}  // namespace
+
+TMainPanel::TMainPanel(StartMode mode)
+    : mode_(std::move(mode)), startup_timer_(*this, kStartUpTimer), memory_timer_(*this, kMemoryTimer) {}
+
+TMainPanel::~TMainPanel() {
+  if (tooltip_) DestroyWindow(tooltip_);
+  if (icon_) DestroyIcon(icon_);
+  if (icon_small_) DestroyIcon(icon_small_);
+}
+
+PanelVisibility TMainPanel::Visibility() const {
+  const auto& s = settings_.program;
+  PanelVisibility v;
+  v.open_file = s.Get(prog::IncludeFileOpen);
+  v.fixed = s.Get(prog::IncludeFixed);
+  v.recorder = s.Get(prog::IncludeRecorder);
+  v.magnifier = s.Get(prog::IncludeMagnifier);
+  v.picker = s.Get(prog::IncludePicker);
+  v.crosshair = s.Get(prog::IncludeCrosshair);
+  v.ruler = s.Get(prog::IncludeRuler);
+  v.repeat = s.Get(prog::IncludeRepeatLast);
+  v.bigger_buttons = s.Get(prog::BiggerButtons);
+  return v;
+}
+
+bool TMainPanel::Create() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 32, 32, 0));
+  icon_small_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
+  RegisterWindowClass(kPanelClass, CS_DBLCLKS | CS_DROPSHADOW, icon_, LoadCursorW(nullptr, IDC_ARROW), nullptr,
+                      icon_small_);
+  images_small_.Load(IDB_TOOLBAR16);
+  images_big_.Load(IDB_TOOLBAR22);
+
+  // Settings first: the panel's size comes from them.
+  settings_.Load();
+  layout_ = ComputePanelLayout(Visibility());
+
+  DWORD ex_style = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  const bool invisible_start = mode_.kind == StartKind::kEditorOnly || mode_.kind == StartKind::kSilent;
+  if (invisible_start) ex_style |= WS_EX_LAYERED;
+  if (!Window::Create(kPanelClass, L"Corvane Capture", WS_POPUP | WS_CLIPCHILDREN, ex_style, 0, 0,
+                      layout_.width, layout_.height)) {
+    return false;
+  }
+  FormCreate();
+  return true;
+}
+
+bool TMainPanel::OnCreate() { return true; }
+
+void TMainPanel::FormCreate() {
+  auto& s = settings_.program;
+  s.Set(prog::MinimizeAtStartUp, false);
+  if (s.Get(prog::SelectMode) >= 0) s.Set(prog::SelectMode, 1);
+
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                             0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (tooltip_) SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 60000);
+  RECT min_rect = ToRect(layout_.minimize_button);
+  RECT close_rect = ToRect(layout_.close_button);
+  minimize_button_.Create(hwnd(), kCmdMinimize, min_rect, nullptr, -1, &win::DefaultLook(),
+                          win::ToolButton::Glyph::kMinimize);
+  close_button_.Create(hwnd(), kCmdClose, close_rect, nullptr, -1, &win::DefaultLook(),
+                       win::ToolButton::Glyph::kClose);
+  LayOutToolbar();
+  PlaceAtStartUp();
+
+  if (mode_.kind == StartKind::kEditorOnly) {
+    // Invisible: zero width and fully transparent; no tray icon, no hotkeys.
+    SetLayeredWindowAttributes(hwnd(), 0, 0, LWA_ALPHA);
+    SetWindowPos(hwnd(), nullptr, 0, 0, 0, layout_.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+    startup_timer_.Start(30);
+  } else {
+    tray_.Add(hwnd(), icon_small_, L"Corvane Capture");
+    if (mode_.kind == StartKind::kSilent) {
+      SetLayeredWindowAttributes(hwnd(), 0, 0, LWA_ALPHA);
+      SetWindowPos(hwnd(), nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+      startup_timer_.Start(30);
+    } else {
+      ShowWindow(hwnd(), SW_SHOW);
+      UpdateWindow(hwnd());
+    }
+  }
+  win::LoadProgramCursors();
+  minimize_button_.SetTooltip(tooltip_, s.Get(prog::CloseButtonOnly) ? L"" : L"最小化");
+  close_button_.SetTooltip(tooltip_, s.Get(prog::CloseButtonOnly) ? L"最小化" : L"退出");
+  if (s.Get(prog::CloseButtonOnly)) ShowWindow(minimize_button_.hwnd(), SW_HIDE);
+  win::Flags().ready = true;
+}
+
+void TMainPanel::StartUpTimerTimer() {
+  startup_timer_.Stop();
+  if (mode_.kind == StartKind::kEditorOnly) {
+    // The editor window arrives with the editor; until then the editor-only instance has nothing
+    // to show and ends as it would after its editor closed.
+    PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+    return;
+  }
+  if (mode_.kind == StartKind::kSilent) {
+    ShowWindow(hwnd(), SW_HIDE);
+    SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    SetWindowPos(hwnd(), nullptr, 0, 0, layout_.width, layout_.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (!held_back_message_.empty()) {
+      const std::wstring text = std::move(held_back_message_);
+      held_back_message_.clear();
+      win::ShowMessage(hwnd(), text, win::MessageIcon::kInformation);
+    }
+  }
+}
+
+void TMainPanel::LayOutToolbar() {
+  buttons_.clear();
+  layout_ = ComputePanelLayout(Visibility());
+  const win::ImageStrip* images = layout_.image_size > 16 ? &images_big_ : &images_small_;
+  for (const auto& item : layout_.items) {
+    const CommandInfo* info = FindCommandForItem(item.item);
+    if (!info) continue;  // separators are painted by the panel
+    auto button = std::make_unique<win::ToolButton>();
+    int image = info->image;
+    if (info->id == kCmdOutput) {
+      const int destination = settings_.program.Get(prog::CaptureDestination);
+      image = kOutputImageBase + ((destination >= 0 && destination <= 10) ? destination : 0);
+    }
+    button->Create(hwnd(), info->id, ToRect(item.rect), images, image, &win::DefaultLook(),
+                   win::ToolButton::Glyph::kImage, info->id == kCmdOutput);
+    button->SetTooltip(tooltip_, HintFor(*info));
+    if (info->id == kCmdCrosshair) button->SetChecked(crosshair_running_);
+    buttons_.push_back(std::move(button));
+  }
+  if (hwnd()) {
+    SetWindowPos(hwnd(), nullptr, 0, 0, layout_.width, layout_.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveWindow(minimize_button_.hwnd(), layout_.minimize_button.left, layout_.minimize_button.top, 18, 18, FALSE);
+    MoveWindow(close_button_.hwnd(), layout_.close_button.left, layout_.close_button.top, 18, 18, FALSE);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+}
+
+std::wstring TMainPanel::HintFor(const CommandInfo& info) const {
+  // The hotkey text joins the hint once hotkeys are registered.
+  return std::wstring(info.caption);
+}
+
+void TMainPanel::PlaceAtStartUp() {
+  const auto& s = settings_.program;
+  const RECT desk = VirtualDesktop();
+  const int desk_w = desk.right - desk.left;
+  const int desk_h = desk.bottom - desk.top;
+  const int w = layout_.width;
+  const int h = layout_.height;
+  int x = s.Get(prog::LastMainX);
+  int y = s.Get(prog::LastMainY);
+  if (desk_w == s.Get(prog::LastDeskWidth) && desk_h == s.Get(prog::LastDeskHeight) && x > desk.left - w + 10 &&
+      x < desk.right - 10 && y < desk.bottom - 3) {
+    if (x < desk.left) x = desk.left;
+    if (x + w > desk.right) x = desk.right - w - 5;
+    if (y + h > desk.bottom) y = desk.bottom - h;
+    if (y < desk.top) y = desk.top;
+  } else {
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN);
+    const int screen_h = GetSystemMetrics(SM_CYSCREEN);
+    x = screen_w - w - 18;
+    y = 150;
+    if (settings_.ini.defaultScreenPositionLowerRight) {
+      RECT work{};
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+      int g = screen_h - (work.bottom - work.top);
+      if (g <= 0 || g > 100) g = 30;
+      y = screen_h - g - h - 3;
+    }
+  }
+  SetWindowPos(hwnd(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TMainPanel::OnPaint(HDC dc, const RECT&) {
+  RECT rc;
+  GetClientRect(hwnd(), &rc);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  PaintPanel(mem);
+  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+}
+
+void TMainPanel::PaintPanel(HDC dc) {
+  const win::Look& look = win::DefaultLook();
+  RECT rc;
+  GetClientRect(hwnd(), &rc);
+  win::FillVerticalGradient(dc, rc, look.face, look.face_bottom);
+
+  RECT title = ToRect(layout_.title);
+  win::FillVerticalGradient(dc, title, look.title_top, look.title_bottom);
+  // A soft highlight along the top of the strip.
+  HPEN shine = CreatePen(PS_SOLID, 1, RGB(120, 165, 225));
+  HGDIOBJ old_pen = SelectObject(dc, shine);
+  MoveToEx(dc, title.left, title.top, nullptr);
+  LineTo(dc, title.right, title.top);
+  SelectObject(dc, old_pen);
+  DeleteObject(shine);
+
+  if (icon_small_) DrawIconEx(dc, title.left + 2, title.top + 3, icon_small_, 16, 16, 0, nullptr, DI_NORMAL);
+  HFONT font = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma");
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, look.title_text);
+  RECT text_rect{title.left + 22, title.top, layout_.minimize_button.left - 4, title.bottom};
+  DrawTextW(dc, L"Corvane Capture", -1, &text_rect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+  SelectObject(dc, old_font);
+  DeleteObject(font);
+
+  HPEN sep = CreatePen(PS_SOLID, 1, look.separator);
+  HPEN sep_light = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  for (const auto& item : layout_.items) {
+    if (item.item != PanelItem::kSeparator) continue;
+    const int x = item.rect.left + item.rect.width / 2;
+    SelectObject(dc, sep);
+    MoveToEx(dc, x, item.rect.top + 4, nullptr);
+    LineTo(dc, x, item.rect.top + item.rect.height - 4);
+    SelectObject(dc, sep_light);
+    MoveToEx(dc, x + 1, item.rect.top + 4, nullptr);
+    LineTo(dc, x + 1, item.rect.top + item.rect.height - 4);
+  }
+  SelectObject(dc, old_pen);
+  DeleteObject(sep);
+  DeleteObject(sep_light);
+
+  // The lowered bevel around everything.
+  HPEN frame = CreatePen(PS_SOLID, 1, look.frame);
+  SelectObject(dc, frame);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, 0, 0, rc.right, rc.bottom);
+  SelectObject(dc, old_pen);
+  DeleteObject(frame);
+}
+
+LRESULT TMainPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PRINTCLIENT:
+      PaintPanel(reinterpret_cast<HDC>(wp));
+      return 0;
+    case TrayIcon::kCallbackMessage:
+      if (lp == WM_LBUTTONUP) {
+        TrayClick();
+      } else if (lp == WM_RBUTTONUP || lp == WM_CONTEXTMENU) {
+        POINT pt;
+        GetCursorPos(&pt);
+        ShowTrayMenu(pt);
+      }
+      return 0;
+    case kMsgQuitNow:
+      closing_ = true;
+      ShowWindow(hwnd(), SW_HIDE);
+      DestroyWindow(hwnd());
+      return 0;
+    case WM_ENDSESSION:
+      if (wp) {
+        SaveSettings();
+        end_session_saved_ = true;
+        end_session_save_tick_ = GetTickCount();
+      }
+      return DefaultHandling(msg, wp, lp);
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd()) {
+        POINT pt;
+        GetCursorPos(&pt);
+        ScreenToClient(hwnd(), &pt);
+        const bool on_title = layout_.title.Contains(pt.x, pt.y) && !layout_.title_icon.Contains(pt.x, pt.y);
+        SetCursor(LoadCursorW(nullptr, on_title ? IDC_SIZEALL : IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      dragging_ = false;
+      break;
+    default:
+      if (msg == TaskbarCreatedMessage() && tray_.visible()) {
+        tray_.Remove();
+        tray_.SetVisible(true);
+        return 0;
+      }
+      break;
+  }
+  return Window::HandleMessage(msg, wp, lp);
+}
+
+bool TMainPanel::OnMouse(UINT msg, POINT pt, WPARAM) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      if (layout_.title_icon.Contains(pt.x, pt.y)) {
+        if (GetTickCount() - tray_menu_closed_tick_ < 300) return true;
+        RECT wr;
+        GetWindowRect(hwnd(), &wr);
+        ShowTrayMenu(POINT{wr.left, wr.top + 23});
+        tray_menu_closed_tick_ = GetTickCount();
+        return true;
+      }
+      if (layout_.title.Contains(pt.x, pt.y)) {
+        dragging_ = true;
+        GetCursorPos(&drag_last_);
+        SetCapture(hwnd());
+        return true;
+      }
+      return false;
+    case WM_MOUSEMOVE:
+      if (dragging_) {
+        POINT now;
+        GetCursorPos(&now);
+        RECT wr;
+        GetWindowRect(hwnd(), &wr);
+        SetWindowPos(hwnd(), nullptr, wr.left + now.x - drag_last_.x, wr.top + now.y - drag_last_.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        drag_last_ = now;
+        return true;
+      }
+      return false;
+    case WM_LBUTTONUP:
+      if (dragging_) {
+        dragging_ = false;
+        ReleaseCapture();
+        // Snap back onto the monitor when dropped partly outside it.
+        RECT wr;
+        GetWindowRect(hwnd(), &wr);
+        MONITORINFO mi{sizeof(mi)};
+        GetMonitorInfoW(MonitorFromRect(&wr, MONITOR_DEFAULTTONEAREST), &mi);
+        int x = wr.left;
+        int y = wr.top;
+        const int h = wr.bottom - wr.top;
+        if (y < mi.rcMonitor.top && mi.rcMonitor.top - y < h / 2) y = mi.rcMonitor.top;
+        if (x < mi.rcMonitor.left && mi.rcMonitor.left - x <= 49) x = mi.rcMonitor.left;
+        if (wr.right > mi.rcMonitor.right && wr.right - mi.rcMonitor.right < 50) x = mi.rcMonitor.right - (wr.right - wr.left);
+        if (wr.bottom > mi.rcMonitor.bottom) y = mi.rcMonitor.bottom - h;
+        if (x != wr.left || y != wr.top) SetWindowPos(hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TMainPanel::OnKeyDown(WPARAM vk, LPARAM) {
+  if (vk == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) alt_f4_tick_ = GetTickCount();
+  return false;
+}
+
+bool TMainPanel::OnCommand(int id, int, HWND) {
+  switch (id) {
+    case kCmdMinimize:
+      if (!settings_.program.Get(prog::ShowMinizeTip)) {
+        TrayClick();
+        tray_.ShowBalloon(L"Corvane Capture 已最小化",
+                          L"如需再次显示捕捉面板，请点击此图标。\r如需终止程序，请用鼠标右键点击图标并选择“退出”。", 15000);
+        settings_.program.Set(prog::ShowMinizeTip, true);
+      } else {
+        TrayClick();
+      }
+      return true;
+    case kCmdClose:
+      if (settings_.program.Get(prog::CloseButtonOnly)) {
+        TrayClick();
+      } else {
+        PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+      }
+      return true;
+    case kCmdTrayRestoreOrMinimize:
+      TrayClick();
+      return true;
+    case kCmdExit:
+      PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+      return true;
+    case kCmdRecorder:
+      ScreenRecorderCommand();
+      return true;
+    case kCmdCrosshair:
+      CrosshairCommand(true);
+      return true;
+    case kCmdSettings:
+      ShowSettingsMenu();
+      return true;
+    case kCmdActiveWindow:
+    case kCmdWindowObject:
+    case kCmdRectangle:
+    case kCmdFreehand:
+    case kCmdFullScreen:
+    case kCmdWeb:
+    case kCmdFixed:
+    case kCmdMagnifier:
+    case kCmdPicker:
+    case kCmdRuler:
+    case kCmdRepeat:
+    case kCmdOpenFile:
+    case kCmdOutput:
+      CloseRunningCrosshair();
+      NotAvailableYet();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TMainPanel::NotAvailableYet() { win::ShowMessage(hwnd(), strings_.S(10), win::MessageIcon::kInformation); }
+
+std::wstring TMainPanel::CrosshairCaption() const {
+  std::wstring caption = L"屏幕十字线";
+  if (crosshair_running_) caption += strings_.S(9);
+  return caption;
+}
+
+void TMainPanel::ShowTrayMenu(POINT at) {
+  HMENU menu = CreatePopupMenu();
+  const bool busy = win::Flags().busy;
+  if (!busy) {
+    AppendMenuW(menu, MF_STRING, kCmdTrayRestoreOrMinimize, IsWindowVisible(hwnd()) ? L"最小化" : L"恢复");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  }
+  std::vector<HBITMAP> bitmaps;
+  const auto add = [&](Command id, std::wstring caption, bool enabled, bool checked) {
+    const CommandInfo* info = FindCommand(id);
+    MENUITEMINFOW mi{sizeof(mi)};
+    mi.fMask = MIIM_ID | MIIM_STRING | MIIM_STATE | MIIM_FTYPE;
+    mi.fType = MFT_STRING;
+    mi.wID = static_cast<UINT>(id);
+    mi.dwTypeData = caption.data();
+    mi.fState = (enabled ? MFS_ENABLED : MFS_DISABLED) | (checked ? MFS_CHECKED : 0);
+    if (info && info->image >= 0) {
+      HBITMAP bmp = images_small_.MakeMenuBitmap(info->image);
+      if (bmp) {
+        mi.fMask |= MIIM_BITMAP;
+        mi.hbmpItem = bmp;
+        bitmaps.push_back(bmp);
+      }
+    }
+    InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &mi);
+  };
+  for (Command id : {kCmdActiveWindow, kCmdWindowObject, kCmdRectangle, kCmdFreehand, kCmdFullScreen, kCmdWeb,
+                     kCmdFixed, kCmdRepeat}) {
+    add(id, std::wstring(FindCommand(id)->caption), !busy, false);
+  }
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(kCmdRecorder, L"屏幕录像机", !busy, false);
+  add(kCmdCrosshair, CrosshairCaption(), !busy, crosshair_running_);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCmdExit, L"退出");
+
+  SetForegroundWindow(hwnd());
+  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+  PostMessageW(hwnd(), WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  for (HBITMAP b : bitmaps) DeleteObject(b);
+  if (chosen == kCmdExit) {
+    // The tray's exit closes an open editor first, then the panel.
+    PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+  } else if (chosen == kCmdCrosshair) {
+    CrosshairCommand(true);
+  } else if (chosen) {
+    OnCommand(static_cast<int>(chosen), 0, nullptr);
+  }
+}
+
+void TMainPanel::ShowSettingsMenu() {
+  HMENU menu = CreatePopupMenu();
+  const PanelVisibility v = Visibility();
+  if (!v.recorder) AppendMenuW(menu, MF_STRING, kCmdRecorder, L"屏幕录像机");
+  if (!v.crosshair) {
+    AppendMenuW(menu, MF_STRING | (crosshair_running_ ? MF_CHECKED : 0), kCmdCrosshair, CrosshairCaption().c_str());
+  }
+  if (GetMenuItemCount(menu) > 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCmdExit, L"退出");
+  const PanelLayoutItem* item = layout_.Find(PanelItem::kSettings);
+  POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
+  ClientToScreen(hwnd(), &at);
+  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+  DestroyMenu(menu);
+  if (chosen) OnCommand(static_cast<int>(chosen), 0, nullptr);
+}
+
+void TMainPanel::TrayClick() {
+  if (!win::Flags().ready) {
+    SetForegroundWindow(hwnd());
+    return;
+  }
+  if (win::Flags().busy) {
+    SetForegroundWindow(hwnd());
+    return;
+  }
+  if (IsWindowVisible(hwnd())) {
+    HideToTray();
+  } else {
+    RestoreFromTray();
+  }
+}
+
+void TMainPanel::HideToTray() {
+  ShowWindow(hwnd(), SW_HIDE);
+  memory_timer_.Start(2000);
+}
+
+void TMainPanel::RestoreFromTray() {
+  ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+  ShowPanelAgain();
+}
+
+void TMainPanel::ShowPanelAgain() {
+  if (!IsWindowVisible(hwnd())) ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+  ReassertTopmost();
+}
+
+void TMainPanel::ReassertTopmost() {
+  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TMainPanel::OnTimer(UINT_PTR id) {
+  if (id == kStartUpTimer) {
+    StartUpTimerTimer();
+  } else if (id == kMemoryTimer) {
+    // The interval lengthens 2 s, 5 s, 10 s, then stays at 30 s.
+    const UINT next = memory_timer_.interval() < 5000 ? 5000 : memory_timer_.interval() < 10000 ? 10000 : 30000;
+    memory_timer_.Start(next);
+    if (!win::Flags().busy) {
+      if (IsWindowVisible(hwnd())) ReassertTopmost();
+      EmptyWorkingSet(GetCurrentProcess());
+    }
+  }
+}
+
+LRESULT TMainPanel::OnCopyData(HWND, const COPYDATASTRUCT& data) {
+  const auto word = win::ReceiveCommandWord(data);
+  if (!word) return 0;
+  switch (*word) {
+    case CommandWord::kShowMe:
+      if (!win::Flags().ready) return 1;
+      if (!IsWindowVisible(hwnd())) RestoreFromTray();
+      return 1;
+    case CommandWord::kQuitNow:
+      PostMessageW(hwnd(), kMsgQuitNow, 0, 0);
+      return 1;
+    case CommandWord::kCrosshairStyle0:
+    case CommandWord::kCrosshairStyle1:
+    case CommandWord::kCrosshairStyle2:
+    case CommandWord::kCrosshairStyle3:
+      settings_.program.Set(prog::CHStyle, *CrosshairStyleOf(*word));
+      return 1;
+    case CommandWord::kCrosshairClosed:
+      SetCrosshairRunning(false);
+      crosshair_started_by_panel_ = false;
+      return 1;
+    case CommandWord::kPlayResumeSound:
+      win::PlayWaveResource(L"RecordResumeX", true);
+      return 1;
+    case CommandWord::kPlayPauseSound:
+      win::PlayWaveResource(L"RecordPauseX2", false);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+bool TMainPanel::OnClose() {
+  if (!closing_ && settings_.program.Get(prog::CloseButtonOnly) && alt_f4_tick_ &&
+      GetTickCount() - alt_f4_tick_ < 500) {
+    alt_f4_tick_ = 0;
+    HideToTray();
+    return false;
+  }
+  closing_ = true;
+  ShowWindow(hwnd(), SW_HIDE);
+  return true;
+}
+
+void TMainPanel::SaveSettings() {
+  std::optional<PanelPlacement> placement;
+  if (mode_.kind != StartKind::kEditorOnly && !collapsed_) {
+    WINDOWPLACEMENT wp{sizeof(wp)};
+    RECT wr;
+    if (GetWindowRect(hwnd(), &wr)) {
+      const RECT desk = VirtualDesktop();
+      placement = PanelPlacement{wr.left, wr.top, desk.right - desk.left, desk.bottom - desk.top};
+    }
+  }
+  settings_.Save(placement);
+}
+
+void TMainPanel::OnDestroy() {
+  win::Flags().ready = false;
+  const bool saved_for_session_end = end_session_saved_ && GetTickCount() - end_session_save_tick_ < 30000;
+  if (!saved_for_session_end) SaveSettings();
+  if (IsCrosshairRunning()) win::SendCommandWord(win::W(kCrosshairWindowClass), CommandWord::kQuitNow);
+  tray_.Remove();
+  PostQuitMessage(0);
+}
+
+}  // namespace cv::app

@@ -1,0 +1,103 @@
+#pragma once
+// The capture panel: the program's main window. A small borderless, always-on-top tool window with
+// a title strip and one toolbar, a tray icon beside it, and the receiver of the sibling programs'
+// command words.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_settings.h"
+#include "app/command_table.h"
+#include "app/tray_icon.h"
+#include "common/image_strip.h"
+#include "common/string_collection.h"
+#include "common/tool_button.h"
+#include "common/window.h"
+#include "core/app/command_line.h"
+#include "core/app/command_words.h"
+#include "core/app/panel_layout.h"
+#include "resources/resource_ids.h"
+
+namespace cv::app {
+
+class TMainPanel final : public win::Window {
+ public:
+  explicit TMainPanel(StartMode mode);
+  ~TMainPanel() override;
+
+  // Creates the window and runs the creation sequence; false when the window cannot be made.
+  bool Create();
+
+  // Commands reached from the toolbar, the menus and the tray.
+  void ScreenRecorderCommand();
+  void CrosshairCommand(bool from_click);
+  bool IsCrosshairRunning() const;
+
+  // Hiding into the tray and coming back, as a click on the tray icon does.
+  void TrayClick();
+  void HideToTray();
+  void RestoreFromTray();
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  bool OnCreate() override;
+  void OnDestroy() override;
+  bool OnClose() override;
+  void OnPaint(HDC dc, const RECT& dirty) override;
+  void OnTimer(UINT_PTR id) override;
+  bool OnCommand(int id, int code, HWND control) override;
+  LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT& data) override;
+  bool OnMouse(UINT msg, POINT client, WPARAM keys) override;
+  bool OnKeyDown(WPARAM vk, LPARAM flags) override;
+
+ private:
+  void FormCreate();
+  void StartUpTimerTimer();
+  void LayOutToolbar();
+  void PlaceAtStartUp();
+  void PaintPanel(HDC dc);
+  void ShowTrayMenu(POINT at);
+  void ShowSettingsMenu();
+  void ShowPanelAgain();
+  void ReassertTopmost();
+  void SetCrosshairRunning(bool running);
+  void CloseRunningCrosshair();
+  void SaveSettings();
+  void NotAvailableYet();
+  std::wstring HintFor(const CommandInfo& info) const;
+  PanelVisibility Visibility() const;
+  std::wstring CrosshairCaption() const;
+
+  StartMode mode_;
+  AppSettings settings_;
+  win::StringCollection strings_{IDS_PANEL_BASE, 10};
+  PanelLayout layout_;
+  win::ImageStrip images_small_;
+  win::ImageStrip images_big_;
+  std::vector<std::unique_ptr<win::ToolButton>> buttons_;
+  win::ToolButton minimize_button_;
+  win::ToolButton close_button_;
+  HWND tooltip_ = nullptr;
+  HICON icon_ = nullptr;
+  HICON icon_small_ = nullptr;
+  TrayIcon tray_;
+  win::Timer startup_timer_;
+  win::Timer memory_timer_;
+
+  bool collapsed_ = false;
+  bool crosshair_running_ = false;
+  bool crosshair_started_by_panel_ = false;
+  bool dragging_ = false;
+  POINT drag_last_{};
+  DWORD end_session_save_tick_ = 0;
+  bool end_session_saved_ = false;
+  DWORD alt_f4_tick_ = 0;
+  DWORD tray_menu_closed_tick_ = 0;
+  std::wstring pending_dropped_file_;
+  std::wstring held_back_message_;
+  bool closing_ = false;
+};
+
+}  // namespace cv::app

@@ -1,0 +1,48 @@
+#pragma once
+// The one table of the panel's commands: ids, captions, pictures and hotkey slots, shared by the
+// toolbar, the menus, the tray and the tests.
+#include <string_view>
+
+#include "core/app/panel_layout.h"
+
+namespace cv::app {
+
+enum Command : int {
+  kCmdNone = 0,
+  kCmdOpenFile = 101,
+  kCmdActiveWindow,
+  kCmdWindowObject,
+  kCmdRectangle,
+  kCmdFreehand,
+  kCmdFullScreen,
+  kCmdWeb,
+  kCmdFixed,
+  kCmdRecorder,
+  kCmdMagnifier,
+  kCmdPicker,
+  kCmdCrosshair,
+  kCmdRuler,
+  kCmdRepeat,
+  kCmdOutput,
+  kCmdSettings,
+  kCmdMinimize = 150,
+  kCmdClose,
+  kCmdTrayRestoreOrMinimize,
+  kCmdExit,
+  kCmdAbout,
+};
+
+struct CommandInfo {
+  Command id;
+  PanelItem item;
+  std::wstring_view caption;  // also the hint, before the hotkey text
+  int image;                  // index in the toolbar image strips, -1 for none
+  int hotkey_slot;            // 1..13, 0 for none
+};
+
+const CommandInfo* FindCommand(Command id);
+const CommandInfo* FindCommandForItem(PanelItem item);
+
+inline constexpr int kOutputImageBase = 10;  // the output button shows image 10 + destination
+
+}  // namespace cv::app

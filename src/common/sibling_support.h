@@ -1,0 +1,20 @@
+#pragma once
+// What both sibling programs share: their argument list, the test-peer mode and word names.
+#include <string>
+#include <vector>
+
+#include "core/app/command_words.h"
+
+namespace cv::win {
+
+// The process's arguments without the program path.
+std::vector<std::u16string> ProcessArguments();
+
+// "--send-to-panel WORD": used by the tests to make a sibling say one word to the capture panel
+// and exit. Returns true when the arguments asked for it (the word was then sent if it is known).
+bool HandlePeerSendMode(const std::vector<std::u16string>& args);
+
+// A readable name for logs: the word itself, or "ShowMe" for the Chinese word.
+std::wstring WordName(CommandWord word);
+
+}  // namespace cv::win

@@ -1,0 +1,176 @@
+#include "common/tool_button.h"
+
+#include <commctrl.h>
+
+namespace cv::win {
+
+namespace {
+constexpr wchar_t kClassName[] = L"CorvaneToolButton";
+}
+
+bool ToolButton::Create(HWND parent, int command_id, const RECT& rect, const ImageStrip* images, int image_index,
+                        const Look* look, Glyph glyph, bool drop_down) {
+  RegisterWindowClass(kClassName, CS_DBLCLKS);
+  command_id_ = command_id;
+  images_ = images;
+  image_index_ = image_index;
+  look_ = look;
+  glyph_ = glyph;
+  drop_down_ = drop_down;
+  return Window::Create(kClassName, L"", WS_CHILD | WS_VISIBLE, 0, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(command_id)));
+}
+
+void ToolButton::SetTooltip(HWND tooltip, const std::wstring& text) {
+  if (!tooltip || !hwnd()) return;
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof(ti);
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = GetParent(hwnd());
+  ti.uId = reinterpret_cast<UINT_PTR>(hwnd());
+  ti.lpszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void ToolButton::SetChecked(bool checked) {
+  if (checked_ == checked) return;
+  checked_ = checked;
+  if (hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void ToolButton::SetImage(int index) {
+  image_index_ = index;
+  if (hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+LRESULT ToolButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEMOVE:
+      if (!tracking_) {
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, hwnd(), 0};
+        tracking_ = TrackMouseEvent(&tme);
+      }
+      if (!hot_) {
+        hot_ = true;
+        InvalidateRect(hwnd(), nullptr, FALSE);
+      }
+      return 0;
+    case WM_MOUSELEAVE:
+      tracking_ = false;
+      hot_ = false;
+      pressed_ = false;
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      pressed_ = true;
+      SetCapture(hwnd());
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP: {
+      const bool was_pressed = pressed_;
+      pressed_ = false;
+      ReleaseCapture();
+      RECT rc;
+      GetClientRect(hwnd(), &rc);
+      const POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      if (was_pressed && PtInRect(&rc, pt) && IsWindowEnabled(hwnd())) {
+        SendMessageW(GetParent(hwnd()), WM_COMMAND, MAKEWPARAM(command_id_, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(hwnd()));
+      }
+      return 0;
+    }
+    case WM_ENABLE:
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      return 0;
+    default:
+      return Window::HandleMessage(msg, wp, lp);
+  }
+}
+
+void ToolButton::OnPaint(HDC dc, const RECT&) { Paint(dc); }
+
+void ToolButton::Paint(HDC target) {
+  RECT rc;
+  GetClientRect(hwnd(), &rc);
+  const int w = rc.right;
+  const int h = rc.bottom;
+  HDC dc = CreateCompatibleDC(target);
+  HBITMAP bmp = CreateCompatibleBitmap(target, w, h);
+  HGDIOBJ old_bmp = SelectObject(dc, bmp);
+
+  // The parent's background shows through: ask it to paint it into our buffer.
+  POINT origin{0, 0};
+  MapWindowPoints(hwnd(), GetParent(hwnd()), &origin, 1);
+  SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+  SendMessageW(GetParent(hwnd()), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+
+  const bool enabled = IsWindowEnabled(hwnd());
+  const Look& look = *look_;
+  const bool title_glyph = glyph_ != Glyph::kImage;
+  if (enabled && (hot_ || pressed_ || checked_)) {
+    COLORREF fill = (pressed_ || checked_) ? look.pressed_fill : look.hot_fill;
+    COLORREF border = (pressed_ || checked_) ? look.pressed_border : look.hot_border;
+    if (title_glyph) {
+      fill = pressed_ ? RGB(20, 50, 110) : RGB(90, 140, 215);
+      border = RGB(200, 220, 250);
+    }
+    HBRUSH brush = CreateSolidBrush(fill);
+    HPEN pen = CreatePen(PS_SOLID, 1, border);
+    HGDIOBJ ob = SelectObject(dc, brush);
+    HGDIOBJ op = SelectObject(dc, pen);
+    RoundRect(dc, 0, 0, w, h, 4, 4);
+    SelectObject(dc, ob);
+    SelectObject(dc, op);
+    DeleteObject(brush);
+    DeleteObject(pen);
+  }
+
+  if (glyph_ == Glyph::kImage && images_) {
+    const int arrow_space = drop_down_ ? 9 : 0;
+    const int s = images_->size();
+    const int x = (w - arrow_space - s) / 2 + (pressed_ ? 1 : 0);
+    const int y = (h - s) / 2 + (pressed_ ? 1 : 0);
+    images_->Draw(dc, image_index_, x, y, !enabled);
+    if (drop_down_) {
+      const int ax = w - 8;
+      const int ay = h / 2 - 1;
+      HPEN pen = CreatePen(PS_SOLID, 1, enabled ? RGB(40, 50, 70) : RGB(160, 160, 160));
+      HGDIOBJ op = SelectObject(dc, pen);
+      for (int i = 0; i < 3; ++i) {
+        MoveToEx(dc, ax + i, ay + i, nullptr);
+        LineTo(dc, ax + 5 - i, ay + i);
+      }
+      SelectObject(dc, op);
+      DeleteObject(pen);
+    }
+  } else if (title_glyph) {
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 255, 255));
+    HGDIOBJ op = SelectObject(dc, pen);
+    const int cx = w / 2;
+    const int cy = h / 2;
+    if (glyph_ == Glyph::kMinimize) {
+      MoveToEx(dc, cx - 4, cy + 3, nullptr);
+      LineTo(dc, cx + 4, cy + 3);
+    } else {
+      MoveToEx(dc, cx - 4, cy - 4, nullptr);
+      LineTo(dc, cx + 4, cy + 4);
+      MoveToEx(dc, cx + 4, cy - 4, nullptr);
+      LineTo(dc, cx - 4, cy + 4);
+    }
+    SelectObject(dc, op);
+    DeleteObject(pen);
+  }
+
+  BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, old_bmp);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+}  // namespace cv::win
