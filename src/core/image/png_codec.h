@@ -1,0 +1,34 @@
+#pragma once
+// PNG through libpng.
+//
+// Decoding gives: grey 8/16-bit -> kGray8; grey of 1, 2 or 4 bits and palette files -> kIndexed8
+// (palette alpha from tRNS); colour -> kBgr24; anything with alpha (or a tRNS colour key) -> kBgra32.
+// 16-bit samples are reduced to 8. pHYs becomes the resolution.
+//
+// Encoding writes each format as itself: kGray8 as 8-bit grey; kIndexed8 as a palette of 1, 2, 4 or
+// 8 bits (the fewest that hold the palette; a black-and-white palette as 1-bit grey); kBgr24 as
+// RGB; kBgra32 as RGBA. Reduce colours first (quantize.h) to write an 8-bit file.
+#include "core/image/decode_options.h"
+#include "core/image/image.h"
+#include "core/image/stream.h"
+
+namespace cv {
+
+enum class PngFilter : uint8_t {
+  kAdaptive,  // libpng tries every filter per row and keeps the best
+  kNone,
+  kSub,
+  kUp,
+  kAverage,
+  kPaeth,
+};
+
+struct PngOptions {
+  int compression_level = 6;  // zlib level 0..9
+  PngFilter filter = PngFilter::kAdaptive;
+};
+
+Result<Image> DecodePng(Stream& in, const DecodeOptions& options = {});
+Status EncodePng(ConstImageView image, const PngOptions& options, Stream& out);
+
+}  // namespace cv
