@@ -186,44 +186,31 @@ Status EncodePcx(ConstImageView image, Stream& out) {
   const ConstImageView v = prepared->view;
 
   const bool indexed = v.format() == PixelFormat::kIndexed8 || v.format() == PixelFormat::kGray8;
-  const bool mono = v.format() == PixelFormat::kIndexed8 && IsBlackWhitePalette(v.palette());
-  const int bits = mono ? 1 : 8;
   const int planes = indexed ? 1 : 3;
-  int bytes_per_line = (v.width() * bits + 7) / 8;
+  int bytes_per_line = v.width();
   bytes_per_line += bytes_per_line & 1;  // the format wants an even count
 
   uint8_t h[kHeaderSize] = {};
   auto put16 = [&](int at, int value) {
     h[at] = static_cast<uint8_t>(value), h[at + 1] = static_cast<uint8_t>(value >> 8);
   };
-  h[0] = 0x0A, h[1] = 5, h[2] = 1, h[3] = static_cast<uint8_t>(bits);
+  h[0] = 0x0A, h[1] = 5, h[2] = 1, h[3] = 8;
   put16(8, v.width() - 1);
   put16(10, v.height() - 1);
   const Resolution res = v.resolution();
   put16(12, res.known() ? static_cast<int>(std::clamp(res.x + 0.5, 1.0, 65535.0)) : 0);
   put16(14, res.known() ? static_cast<int>(std::clamp(res.y + 0.5, 1.0, 65535.0)) : 0);
-  if (mono) h[19] = h[20] = h[21] = 255;  // map entry 1 white, for readers that consult it
   h[65] = static_cast<uint8_t>(planes);
   put16(66, bytes_per_line);
-  put16(68, indexed && !mono && v.format() == PixelFormat::kGray8 ? 2 : 1);
+  put16(68, v.format() == PixelFormat::kGray8 ? 2 : 1);
 
   ByteWriter wr(out);
   wr.Bytes(h, sizeof h);
   std::vector<uint8_t> plane(static_cast<size_t>(bytes_per_line));
   const int in_bpp = BytesPerPixel(v.format());
-  bool white[256] = {};
-  if (mono) {
-    for (size_t i = 0; i < v.palette().size(); ++i) white[i] = v.palette()[i].r >= 128;
-  }
   for (int y = 0; y < v.height(); ++y) {
     const uint8_t* s = v.row(y);
-    if (mono) {
-      std::fill(plane.begin(), plane.end(), 0);
-      for (int x = 0; x < v.width(); ++x) {
-        if (white[s[x]]) plane[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-      }
-      PutRleLine(wr, plane.data(), bytes_per_line);
-    } else if (indexed) {
+    if (indexed) {
       std::fill(plane.begin(), plane.end(), 0);
       std::memcpy(plane.data(), s, size_t(v.width()));
       PutRleLine(wr, plane.data(), bytes_per_line);
@@ -235,7 +222,7 @@ Status EncodePcx(ConstImageView image, Stream& out) {
       }
     }
   }
-  if (indexed && !mono) {
+  if (indexed) {
     const Palette pal = v.format() == PixelFormat::kGray8 ? GrayPalette(256) : v.palette();
     wr.U8(kPaletteMarker);
     for (int i = 0; i < 256; ++i) {

@@ -83,7 +83,7 @@ bool DecodeBody(png_structp png, png_infop info, PngContext& ctx, const DecodeOp
 
   PixelFormat format = PixelFormat::kBgr24;
   Palette& palette = ctx.palette;
-  if (depth == 16) png_set_strip_16(png);
+  if (depth == 16) png_set_scale_16(png);  // rounds, where stripping would truncate
   switch (color) {
     case PNG_COLOR_TYPE_PALETTE: {
       format = PixelFormat::kIndexed8;

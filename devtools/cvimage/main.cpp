@@ -1,0 +1,56 @@
+// cvimage: image conversion and inspection for developers and tests.
+//
+//   cvimage convert IN OUT [options]
+//   cvimage info FILE [--page N]
+//
+// New verbs go into kVerbs below, each implemented in its own file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/base/utf.h"
+#include "verbs.h"
+
+namespace cvimage {
+namespace {
+
+const Verb kVerbs[] = {
+    {"convert", "convert IN OUT [--quality N] [--subsampling none|medium|high] [--colors N] [--dither]\n"
+                "        [--tiff-compression none|lzw|jpeg|g3|g4] [--gray] [--bw] [--page N] [--append]\n"
+                "        [--resize WxH|N%] [--filter nearest|bilinear|lanczos1|lanczos3]\n"
+                "        [--png-level 0-9] [--png-filter adaptive|none|sub|up|average|paeth]\n"
+                "        [--progressive] [--optimize] [--tga-raw]\n"
+                "    The output format follows OUT's extension. Pages count from 1. --append adds\n"
+                "    the image as a new page of a TIFF file.",
+     RunConvert},
+    {"info", "info FILE [--page N]\n    Format, size, pixel layout, resolution, pages and JPEG quality.", RunInfo},
+};
+
+int PrintUsage() {
+  std::fprintf(stderr, "usage:\n");
+  for (const Verb& v : kVerbs) std::fprintf(stderr, "  cvimage %s\n", v.usage);
+  return 2;
+}
+
+int Main(const Args& all) {
+  if (all.empty()) return PrintUsage();
+  for (const Verb& v : kVerbs) {
+    if (all[0] == v.name) return v.run(Args(all.begin() + 1, all.end()));
+  }
+  return PrintUsage();
+}
+
+}  // namespace
+}  // namespace cvimage
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  cvimage::Args args;
+  for (int i = 1; i < argc; ++i) {
+    args.push_back(cv::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(argv[i]))));
+  }
+  return cvimage::Main(args);
+}
+#else
+int main(int argc, char** argv) { return cvimage::Main(cvimage::Args(argv + 1, argv + argc)); }
+#endif

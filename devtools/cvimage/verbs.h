@@ -1,0 +1,20 @@
+#pragma once
+// The verbs of cvimage. A verb gets the arguments after its name (UTF-8) and returns the process
+// exit code: 0 done, 1 failed (reason on stderr), 2 wrong usage.
+#include <string>
+#include <vector>
+
+namespace cvimage {
+
+using Args = std::vector<std::string>;
+
+struct Verb {
+  const char* name;
+  const char* usage;  // one or more lines, without the program name
+  int (*run)(const Args& args);
+};
+
+int RunConvert(const Args& args);
+int RunInfo(const Args& args);
+
+}  // namespace cvimage
