@@ -10,6 +10,9 @@
 //   wininspect send CLASS WORD              send a command word (ShowMe for the Chinese word)
 //   wininspect send-raw CLASS SIZE HEX      send raw WM_COPYDATA bytes with cbData = SIZE
 //   wininspect foreground                   class of the foreground window
+//
+// With CORVANE_DESKTOP set, it looks inside that Wine virtual desktop (or Windows desktop), waiting
+// up to CORVANE_DESKTOP_WAIT_MS (15 s) for it to appear.
 #include <windows.h>
 
 #include <cstdio>
@@ -59,6 +62,20 @@ int WaitFor(Pred pred, DWORD timeout) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return Usage();
+  wchar_t desktop_name[256];
+  const DWORD n = GetEnvironmentVariableW(L"CORVANE_DESKTOP", desktop_name, 256);
+  if (n > 0 && n < 256) {
+    // The desktop may still be starting together with the program being waited for.
+    wchar_t wait_text[32];
+    const DWORD wait_ms = GetEnvironmentVariableW(L"CORVANE_DESKTOP_WAIT_MS", wait_text, 32) ? _wtoi(wait_text) : 15000;
+    HDESK desktop = nullptr;
+    for (DWORD waited = 0; !desktop; waited += 50) {
+      desktop = OpenDesktopW(desktop_name, 0, FALSE, GENERIC_ALL);
+      if (desktop || waited >= wait_ms) break;
+      Sleep(50);
+    }
+    if (desktop) SetThreadDesktop(desktop);
+  }
   const std::wstring verb = argv[1];
   if (verb == L"foreground") {
     wchar_t name[256] = L"";
@@ -126,9 +143,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::string hex = cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[4]));
     std::vector<char> bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    bytes.resize(bytes.size() + 64, 0);  // the receiver must not rely on anything past cbData
     COPYDATASTRUCT cds{};
     cds.cbData = static_cast<DWORD>(_wtoi(argv[3]));
+    // The system copies cbData bytes to the receiver, so the buffer must really be that long;
+    // what lies past the given bytes is filled with 'X', never a NUL the receiver could lean on.
+    if (bytes.size() < cds.cbData) bytes.resize(cds.cbData, 'X');
     cds.lpData = bytes.data();
     const LRESULT r = SendMessageW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
     std::printf("%ld\n", static_cast<long>(r));

@@ -1,0 +1,76 @@
+# Start-up, the single-instance rule and the switches.
+
+scenario_second_start_brings_panel_back() {
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  screenshot panel-default
+  click_child $PANEL 150   # the title strip's minimise button
+  check "minimise hides the panel" inspect wait-hidden $PANEL 5000
+  e2e_start CVCapture.exe
+  check "a second start brings the first panel back" inspect wait-visible $PANEL 10000
+  sleep 1
+  check_eq "still one panel" 1 "$(inspect count $PANEL)"
+}
+
+scenario_missing_path_is_a_normal_start() {
+  e2e_start CVCapture.exe 'C:\no\such\picture.png'
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start CVCapture.exe 'C:\no\such\other.png'
+  sleep 3
+  check_eq "the second start handed over and exited" 1 "$(inspect count $PANEL)"
+}
+
+scenario_silent_starts_hidden() {
+  e2e_start CVCapture.exe -SILENT
+  check "panel window exists" inspect wait $PANEL 20000
+  sleep 2
+  check_eq "panel is hidden in the tray" 0 "$(window_field $PANEL visible)"
+  check_eq "panel has its normal size again" 259 "$(window_field $PANEL w)"
+  inspect send $PANEL ShowMe
+  check "show-me brings it out" inspect wait-visible $PANEL 5000
+}
+
+scenario_unstall_with_running_copy() {
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  mkdir -p "$(ROAMING_DIR)/keep-this-folder"
+  e2e_start CVCapture.exe -Unstall
+  check "the running copy exits" inspect wait-gone $PANEL 10000
+  sleep 2
+  check_eq "roaming settings files deleted" "" "$(find "$(ROAMING_DIR)" -maxdepth 1 -type f)"
+  check_eq "local settings files deleted" "" "$(find "$(LOCAL_DIR)" -maxdepth 1 -type f 2>/dev/null)"
+  check "sub-folders stay" test -d "$(ROAMING_DIR)/keep-this-folder"
+}
+
+scenario_unstall_without_copy() {
+  mkdir -p "$(ROAMING_DIR)" "$(LOCAL_DIR)" "$(STARTUP_DIR)"
+  echo x >"$(ROAMING_DIR)/cvc.db"
+  echo x >"$(LOCAL_DIR)/TBSettings.db"
+  echo x >"$(STARTUP_DIR)/Corvane Capture.lnk"
+  echo x >"$(STARTUP_DIR)/Other.lnk"
+  e2e_start CVCapture.exe -Unstall
+  sleep 4
+  check "no panel appears" test "$(inspect_now count $PANEL)" = 0
+  check "roaming file deleted" test ! -e "$(ROAMING_DIR)/cvc.db"
+  check "local file deleted" test ! -e "$(LOCAL_DIR)/TBSettings.db"
+  check "start-up shortcut deleted" test ! -e "$(STARTUP_DIR)/Corvane Capture.lnk"
+  check "other shortcuts stay" test -e "$(STARTUP_DIR)/Other.lnk"
+}
+
+scenario_lower_case_unstall_is_a_normal_start() {
+  e2e_start CVCapture.exe -unstall
+  check "panel appears" inspect wait-visible $PANEL 20000
+}
+
+scenario_copydata_receiver_is_hardened() {
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  # The word without its NUL, an absurd size, and a word that is close but not exact.
+  check_eq "no NUL: ignored" 0 "$(inspect send-raw $PANEL 9 4356517569744e6f77)"
+  check_eq "huge size: ignored" 0 "$(inspect send-raw $PANEL 100000 4356517569744e6f7700)"
+  check_eq "lower case: ignored" 0 "$(inspect send-raw $PANEL 10 6376717569746e6f7700)"
+  sleep 1
+  check_eq "panel still running" 1 "$(inspect count $PANEL)"
+  check_eq "exact word with NUL: taken" 1 "$(inspect send-raw $PANEL 10 4356517569744e6f7700)"
+  check "and the panel quits" inspect wait-gone $PANEL 5000
+}
