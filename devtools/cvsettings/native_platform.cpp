@@ -107,7 +107,7 @@ Status PosixSettingsFileSystem::WriteFileDurably(const std::u16string& path, std
   return {};
 }
 
-Status PosixSettingsFileSystem::ReplaceFile(const std::u16string& from, const std::u16string& to) {
+Status PosixSettingsFileSystem::MoveReplacing(const std::u16string& from, const std::u16string& to) {
   const std::string f = NativePath(from), t = NativePath(to);
   if (::rename(f.c_str(), t.c_str()) != 0) return Fail(ErrnoText("cannot rename onto", t));
   // Make the rename itself durable.

@@ -14,7 +14,7 @@ class PosixSettingsFileSystem : public SettingsFileSystem {
   bool FileExists(const std::u16string& path) const override;
   Result<std::string> ReadFile(const std::u16string& path, size_t maxBytes) const override;
   Status WriteFileDurably(const std::u16string& path, std::string_view bytes) override;
-  Status ReplaceFile(const std::u16string& from, const std::u16string& to) override;
+  Status MoveReplacing(const std::u16string& from, const std::u16string& to) override;
   void RemoveFile(const std::u16string& path) override;
   std::u16string TempNameToken() const override;
 };

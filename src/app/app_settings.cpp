@@ -40,7 +40,12 @@ void AppSettings::Load() {
 
 void AppSettings::Save(const std::optional<PanelPlacement>& placement) {
   SaveProgramSettings(context_, program, recent_files, placement);
+}
+
+void AppSettings::SaveBoard() {
   SaveBoardSettings(context_, board);
+  board = TTextBoardSettings(context_.env);
+  LoadBoardSettings(context_, board);
 }
 
 }  // namespace cv::app

@@ -17,8 +17,11 @@ class AppSettings {
   // Works out the folders, loads both files (defaults and repairs for whatever is missing or
   // broken) and reads the administrator's ini file.
   void Load();
-  // Writes both files; `placement` is the panel's normal position when it is known.
+  // Writes "cvc.db"; `placement` is the panel's normal position when it is known.
   void Save(const std::optional<PanelPlacement>& placement);
+  // Writes "TBSettings.db" (when an editor page goes away) and reloads the board settings at the
+  // next use.
+  void SaveBoard();
 
   TProgramSettings program;
   TTextBoardSettings board;

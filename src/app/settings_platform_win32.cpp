@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <wincrypt.h>
-#undef ReplaceFile  // a Windows macro; the settings file system has a method of that name
 
 #include <limits>
 
@@ -111,7 +110,7 @@ Status Win32SettingsFileSystem::WriteFileDurably(const std::u16string& path, std
   return {};
 }
 
-Status Win32SettingsFileSystem::ReplaceFile(const std::u16string& from, const std::u16string& to) {
+Status Win32SettingsFileSystem::MoveReplacing(const std::u16string& from, const std::u16string& to) {
   if (!MoveFileExW(W(from), W(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return Fail(LastErrorText("cannot replace"));
   return {};

@@ -16,7 +16,7 @@ Status WriteFileSafely(SettingsFileSystem& fs, const std::u16string& path, std::
     fs.RemoveFile(temp);
     return s;
   }
-  if (Status s = fs.ReplaceFile(temp, path); !s) {
+  if (Status s = fs.MoveReplacing(temp, path); !s) {
     fs.RemoveFile(temp);
     return s;
   }

@@ -37,7 +37,7 @@ class SettingsFileSystem {
   // Creates or truncates the file, writes all bytes and flushes them to the disk before closing.
   virtual Status WriteFileDurably(const std::u16string& path, std::string_view bytes) = 0;
   // Puts `from` in the place of `to` in one step, replacing an existing `to`.
-  virtual Status ReplaceFile(const std::u16string& from, const std::u16string& to) = 0;
+  virtual Status MoveReplacing(const std::u16string& from, const std::u16string& to) = 0;
   virtual void RemoveFile(const std::u16string& path) = 0;
   // A short text that differs between processes running at the same time (the process id).
   virtual std::u16string TempNameToken() const = 0;

@@ -51,7 +51,7 @@ Status MemoryFileSystem::WriteFileDurably(const std::u16string& path, std::strin
   return {};
 }
 
-Status MemoryFileSystem::ReplaceFile(const std::u16string& from, const std::u16string& to) {
+Status MemoryFileSystem::MoveReplacing(const std::u16string& from, const std::u16string& to) {
   if (failReplace || !files.count(from)) return Fail("cannot replace");
   files[to] = std::move(files[from]);
   files.erase(from);

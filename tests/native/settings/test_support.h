@@ -27,7 +27,7 @@ class MemoryFileSystem final : public SettingsFileSystem {
   bool FileExists(const std::u16string& path) const override { return files.count(path) > 0; }
   Result<std::string> ReadFile(const std::u16string& path, size_t maxBytes) const override;
   Status WriteFileDurably(const std::u16string& path, std::string_view bytes) override;
-  Status ReplaceFile(const std::u16string& from, const std::u16string& to) override;
+  Status MoveReplacing(const std::u16string& from, const std::u16string& to) override;
   void RemoveFile(const std::u16string& path) override { files.erase(path); }
   std::u16string TempNameToken() const override { return u"77"; }
 
