@@ -10,6 +10,7 @@
 //   wininspect send CLASS WORD              send a command word (ShowMe for the Chinese word)
 //   wininspect send-raw CLASS SIZE HEX      send raw WM_COPYDATA bytes with cbData = SIZE
 //   wininspect foreground                   class of the foreground window
+//   wininspect monitors                     one line per monitor: left top right bottom
 //
 // With CORVANE_DESKTOP set, it looks inside that Wine virtual desktop (or Windows desktop), waiting
 // up to CORVANE_DESKTOP_WAIT_MS (15 s) for it to appear.
@@ -39,6 +40,14 @@ BOOL CALLBACK CountIfClassMatches(HWND h, LPARAM data) {
   auto* s = reinterpret_cast<CountSearch*>(data);
   wchar_t name[256];
   if (GetClassNameW(h, name, 256) && wcscmp(name, s->cls) == 0) ++s->count;
+  return TRUE;
+}
+
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+  MONITORINFO mi{sizeof(mi)};
+  GetMonitorInfoW(monitor, &mi);
+  std::printf("%ld %ld %ld %ld%s\n", mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom,
+              (mi.dwFlags & MONITORINFOF_PRIMARY) ? " primary" : "");
   return TRUE;
 }
 
@@ -82,6 +91,10 @@ int wmain(int argc, wchar_t** argv) {
     HWND fg = GetForegroundWindow();
     if (fg) GetClassNameW(fg, name, 256);
     std::wprintf(L"%ls\n", name);
+    return 0;
+  }
+  if (verb == L"monitors") {
+    EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
     return 0;
   }
   if (argc < 3) return Usage();
