@@ -22,6 +22,7 @@ PACKAGES=(
   fonts-wqy-microhei fonts-wine locales
   # independent checkers used by format tests
   poppler-utils qpdf libtiff-tools
+  libjpeg-turbo-progs
 )
 
 need_i386=1
