@@ -24,6 +24,10 @@ const Verb kVerbs[] = {
                 "    the image as a new page of a TIFF file.",
      RunConvert},
     {"info", "info FILE [--page N]\n    Format, size, pixel layout, resolution, pages and JPEG quality.", RunInfo},
+    {"pdf", "pdf IN... OUT.pdf [--page-size image|a4|letter] [--quality 0-3] [--gray] [--portrait]\n"
+            "        [--no-center] [--margin N] [--top N] [--bottom N] [--left N] [--right N]\n"
+            "        [--page-numbers] [--date] [--time] [--monitor-height N]\n"
+            "    Margins in thousandths of an inch. Several inputs make one document.", RunPdf},
 };
 
 int PrintUsage() {

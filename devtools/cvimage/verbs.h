@@ -16,5 +16,6 @@ struct Verb {
 
 int RunConvert(const Args& args);
 int RunInfo(const Args& args);
+int RunPdf(const Args& args);  // pdf_verb.cpp
 
 }  // namespace cvimage
