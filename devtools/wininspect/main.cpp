@@ -11,6 +11,8 @@
 //   wininspect send-raw CLASS SIZE HEX      send raw WM_COPYDATA bytes with cbData = SIZE
 //   wininspect foreground                   class of the foreground window
 //   wininspect monitors                     one line per monitor: left top right bottom
+//   wininspect message-text [TIMEOUT_MS]    waits for a message box and prints its text
+//   wininspect hold-hotkey MASK CODE MS     holds a global hotkey for MS milliseconds
 //
 // With CORVANE_DESKTOP set, it looks inside that Wine virtual desktop (or Windows desktop), waiting
 // up to CORVANE_DESKTOP_WAIT_MS (15 s) for it to appear.
@@ -49,6 +51,28 @@ BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
   std::printf("%ld %ld %ld %ld%s\n", mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom,
               (mi.dwFlags & MONITORINFOF_PRIMARY) ? " primary" : "");
   return TRUE;
+}
+
+struct DialogSearch {
+  HWND found;
+};
+
+BOOL CALLBACK FindMessageBox(HWND h, LPARAM data) {
+  wchar_t name[64];
+  if (IsWindowVisible(h) && GetClassNameW(h, name, 64) && wcscmp(name, L"#32770") == 0) {
+    reinterpret_cast<DialogSearch*>(data)->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The text of a message box is its static control with id 0xFFFF (65535).
+std::wstring MessageBoxText(HWND box) {
+  HWND label = GetDlgItem(box, 0xFFFF);
+  if (!label) return {};
+  wchar_t text[4096] = L"";
+  GetWindowTextW(label, text, 4096);
+  return text;
 }
 
 int CountWindows(const wchar_t* cls) {
@@ -91,6 +115,26 @@ int wmain(int argc, wchar_t** argv) {
     HWND fg = GetForegroundWindow();
     if (fg) GetClassNameW(fg, name, 256);
     std::wprintf(L"%ls\n", name);
+    return 0;
+  }
+  if (verb == L"message-text") {
+    const DWORD wait = argc >= 3 ? static_cast<DWORD>(_wtoi(argv[2])) : 10000;
+    DialogSearch search{nullptr};
+    WaitFor([&] {
+      EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&search));
+      return search.found != nullptr;
+    }, wait);
+    if (!search.found) return 1;
+    std::printf("%s\n", cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(MessageBoxText(search.found).c_str())).c_str());
+    return 0;
+  }
+  if (verb == L"hold-hotkey" && argc >= 5) {
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!RegisterHotKey(owner, 1, static_cast<UINT>(_wtoi(argv[2])), static_cast<UINT>(_wtoi(argv[3])))) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(_wtoi(argv[4])));
+    UnregisterHotKey(owner, 1);
     return 0;
   }
   if (verb == L"monitors") {

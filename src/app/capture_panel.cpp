@@ -19,6 +19,9 @@ namespace {
 constexpr wchar_t kPanelClass[] = L"CorvaneScreenCapturePanel";
 constexpr UINT_PTR kStartUpTimer = 1;
 constexpr UINT_PTR kMemoryTimer = 2;
+constexpr UINT_PTR kCaptureTimer = 3;
+// Posted once the panel is up, to show the hotkey conflicts found while it was being made.
+constexpr UINT kMsgShowHeldBackMessage = WM_APP + 3;
 // Posted to ourselves: "CVQuitNow" arrives inside a synchronous send, and the window must not be
 // destroyed from inside that message.
 constexpr UINT kMsgQuitNow = WM_APP + 2;
@@ -39,7 +42,10 @@ RECT ToRect(const PanelRect& r) { return RECT{r.left, r.top, r.left + r.width, r
 }  // namespace
 
 TMainPanel::TMainPanel(StartMode mode)
-    : mode_(std::move(mode)), startup_timer_(*this, kStartUpTimer), memory_timer_(*this, kMemoryTimer) {}
+    : mode_(std::move(mode)),
+      startup_timer_(*this, kStartUpTimer),
+      memory_timer_(*this, kMemoryTimer),
+      capture_timer_(*this, kCaptureTimer) {}
 
 TMainPanel::~TMainPanel() {
   if (tooltip_) DestroyWindow(tooltip_);
@@ -104,6 +110,7 @@ void TMainPanel::FormCreate() {
                        win::ToolButton::Glyph::kClose);
   LayOutToolbar();
   PlaceAtStartUp();
+  RepairHotkeyCodes(s);
 
   if (mode_.kind == StartKind::kEditorOnly) {
     // Invisible: zero width and fully transparent; no tray icon, no hotkeys.
@@ -113,6 +120,9 @@ void TMainPanel::FormCreate() {
     startup_timer_.Start(30);
   } else {
     tray_.Add(hwnd(), icon_small_, L"Corvane Capture");
+    // Conflicts are kept back until the panel is up (or, when starting hidden, until it has gone
+    // to the tray).
+    held_back_message_ = RegisterHotkeys();
     if (mode_.kind == StartKind::kSilent) {
       SetLayeredWindowAttributes(hwnd(), 0, 0, LWA_ALPHA);
       SetWindowPos(hwnd(), nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -121,6 +131,7 @@ void TMainPanel::FormCreate() {
     } else {
       ShowWindow(hwnd(), SW_SHOW);
       UpdateWindow(hwnd());
+      if (!held_back_message_.empty()) PostMessageW(hwnd(), kMsgShowHeldBackMessage, 0, 0);
     }
   }
   win::LoadProgramCursors();
@@ -179,8 +190,47 @@ void TMainPanel::LayOutToolbar() {
 }
 
 std::wstring TMainPanel::HintFor(const CommandInfo& info) const {
-  // The hotkey text joins the hint once hotkeys are registered.
-  return std::wstring(info.caption);
+  std::optional<HotkeyBinding> registered;
+  if (info.hotkey_slot > 0 && info.hotkey_slot != 11 && info.hotkey_slot != 12) {
+    registered = hotkeys_.Registered(info.hotkey_slot);
+  }
+  const std::u16string caption(info.caption.begin(), info.caption.end());
+  return win::ToWide(HintWithHotkey(caption, registered));
+}
+
+std::wstring TMainPanel::RegisterHotkeys() {
+  const std::wstring conflicts = hotkeys_.RegisterAll(hwnd(), ReadHotkeys(settings_.program));
+  for (auto& button : buttons_) {
+    if (const CommandInfo* info = FindCommand(static_cast<Command>(button->command_id()))) {
+      button->SetTooltip(tooltip_, HintFor(*info));
+    }
+  }
+  return conflicts;
+}
+
+void TMainPanel::OnHotkey(int modifiers, int virtual_key) {
+  if (!win::Flags().ready) return;
+  const auto number = MatchHotkey(ReadHotkeys(settings_.program), modifiers, virtual_key);
+  if (!number) return;
+  // The command runs from the timer, after the hotkey message has been handled.
+  pending_hotkey_ = *number;
+  capture_timer_.Start(30);
+}
+
+void TMainPanel::CaptureTimerTimer() {
+  capture_timer_.Stop();
+  if (capture_timer_running_) return;
+  capture_timer_running_ = true;
+  const int number = pending_hotkey_;
+  pending_hotkey_ = 0;
+  if (!win::Flags().busy) RunHotkeyCommand(number);
+  capture_timer_running_ = false;
+}
+
+void TMainPanel::RunHotkeyCommand(int number) {
+  // The captures and screen tools arrive with their own windows; until then their hotkeys are
+  // registered (so they are reserved and shown) but do nothing.
+  if (number == 13) CrosshairCommand(false);
 }
 
 void TMainPanel::PlaceAtStartUp() {
@@ -292,6 +342,16 @@ LRESULT TMainPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         POINT pt;
         GetCursorPos(&pt);
         ShowTrayMenu(pt);
+      }
+      return 0;
+    case WM_HOTKEY:
+      OnHotkey(LOWORD(lp), HIWORD(lp));
+      return 0;
+    case kMsgShowHeldBackMessage:
+      if (!held_back_message_.empty()) {
+        const std::wstring text = std::move(held_back_message_);
+        held_back_message_.clear();
+        win::ShowMessage(hwnd(), text, win::MessageIcon::kInformation);
       }
       return 0;
     case kMsgQuitNow:
@@ -559,6 +619,8 @@ void TMainPanel::ReassertTopmost() {
 void TMainPanel::OnTimer(UINT_PTR id) {
   if (id == kStartUpTimer) {
     StartUpTimerTimer();
+  } else if (id == kCaptureTimer) {
+    CaptureTimerTimer();
   } else if (id == kMemoryTimer) {
     // The interval lengthens 2 s, 5 s, 10 s, then stays at 30 s.
     const UINT next = memory_timer_.interval() < 5000 ? 5000 : memory_timer_.interval() < 10000 ? 10000 : 30000;
@@ -631,6 +693,7 @@ void TMainPanel::OnDestroy() {
   win::Flags().ready = false;
   const bool saved_for_session_end = end_session_saved_ && GetTickCount() - end_session_save_tick_ < 30000;
   if (!saved_for_session_end) SaveSettings();
+  hotkeys_.UnregisterAll();
   if (IsCrosshairRunning()) win::SendCommandWord(win::W(kCrosshairWindowClass), CommandWord::kQuitNow);
   tray_.Remove();
   PostQuitMessage(0);

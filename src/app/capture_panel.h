@@ -10,6 +10,7 @@
 
 #include "app/app_settings.h"
 #include "app/command_table.h"
+#include "app/hotkeys.h"
 #include "app/tray_icon.h"
 #include "common/image_strip.h"
 #include "common/string_collection.h"
@@ -55,6 +56,11 @@ class TMainPanel final : public win::Window {
  private:
   void FormCreate();
   void StartUpTimerTimer();
+  // Registers the hotkeys, refreshes the hints, and returns the conflict message (maybe empty).
+  std::wstring RegisterHotkeys();
+  void OnHotkey(int modifiers, int virtual_key);
+  void CaptureTimerTimer();
+  void RunHotkeyCommand(int number);
   void LayOutToolbar();
   void PlaceAtStartUp();
   void PaintPanel(HDC dc);
@@ -85,6 +91,10 @@ class TMainPanel final : public win::Window {
   TrayIcon tray_;
   win::Timer startup_timer_;
   win::Timer memory_timer_;
+  win::Timer capture_timer_;
+  HotkeyRegistry hotkeys_;
+  int pending_hotkey_ = 0;
+  bool capture_timer_running_ = false;
 
   bool collapsed_ = false;
   bool crosshair_running_ = false;

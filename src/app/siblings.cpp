@@ -133,9 +133,9 @@ void TMainPanel::CrosshairCommand(bool from_click) {
   cs.mouse = s.Get(prog::CHMouse);
   cs.smooth = s.Get(prog::CHSmooth);
   cs.hotkey_pause = s.Get(prog::CHHotkeyPause);
-  // The crosshair's hotkey (slot 13) is registered with the hotkeys; until then it is not.
-  const bool hotkey_registered = false;
-  const std::u16string hotkey_text;
+  const auto crosshair_hotkey = hotkeys_.Registered(13);
+  const bool hotkey_registered = crosshair_hotkey.has_value();
+  const std::u16string hotkey_text = crosshair_hotkey ? HotkeyText(*crosshair_hotkey) : std::u16string();
 
   if (IsCrosshairRunning()) {
     if (from_click || !cs.hotkey_pause || cs.style == 3) {

@@ -1,0 +1,39 @@
+# Global hotkeys: registration conflicts and a hotkey that starts, pauses and stops the crosshair.
+
+scenario_hotkey_conflict_is_reported() {
+  # Another program holds Print Screen (the full-screen capture's default) before we start.
+  e2e_start wininspect.exe hold-hotkey 0 44 30000
+  sleep 3
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait $PANEL 20000
+  local text
+  text=$(inspect message-text 10000)
+  check "the conflict message names the program" grep -q 'Corvane Capture 无法注册如下快捷键' <<<"$text"
+  check "and lists Print Screen for the full-screen capture" grep -qF 'Print Screen  -->  "捕捉整个屏幕"' <<<"$text"
+  check "and nothing else" test "$(grep -c -- '-->' <<<"$text")" = 1
+  screenshot hotkey-conflict
+}
+
+scenario_hotkey_crosshair_pause_and_stop() {
+  mkdir -p "$(ROAMING_DIR)"
+  # Ctrl+F9 for the crosshair, pausing rather than closing while style 2 is on.
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" HotkeyCtrl13=2 HotkeyCode13=120 CHHotkeyPause=true CHStyle=2 >/dev/null
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  # Hotkeys reach the Wine desktop while it has the X focus.
+  xdotool mousemove 640 400 click 1
+  sleep 1
+  xdotool key ctrl+F9
+  check "the hotkey starts the crosshair" inspect wait $CROSSHAIR 10000
+  sleep 1
+  check "its command line carries the pause hotkey" grep -q '\[Ctrl+F9\]$' "$CORVANE_PEER_LOG_LINUX"
+  xdotool key ctrl+F9
+  sleep 1
+  check "the second press pauses it" grep -q 'recv CVPauCont' "$CORVANE_PEER_LOG_LINUX"
+  check_eq "and it keeps running" 1 "$(inspect count $CROSSHAIR)"
+  # With style 3 the crosshair has nothing to pause: the hotkey closes it.
+  inspect send $PANEL CVCH_3
+  xdotool key ctrl+F9
+  check "with style 3 the hotkey closes it" inspect wait-gone $CROSSHAIR 5000
+  check "it was told to quit" grep -q 'recv CVQuitNow' "$CORVANE_PEER_LOG_LINUX"
+}
