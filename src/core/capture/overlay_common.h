@@ -1,0 +1,54 @@
+#pragma once
+// Geometry every interactive capture overlay shares: where the two tips panels sit and which of
+// them shows as the pointer moves, the loupe's source block, and the coordinate readout.
+#include <string>
+
+#include "core/capture/platform.h"
+
+namespace cv {
+
+enum class TipsPanel { kNone = 0, kTopLeft = 1, kBottomRight = 2 };
+
+struct TipsPanelSpec {
+  geo::Size size;
+  int margin;  // how close the pointer may come before the panel moves out of the way
+};
+inline constexpr TipsPanelSpec kWindowTips{{248, 100}, 50};
+inline constexpr TipsPanelSpec kRectangleTips{{244, 359}, 90};
+inline constexpr TipsPanelSpec kFreehandTips{{244, 360}, 90};
+
+// The pair of tips panels of one overlay, in desktop-relative coordinates. One sits in the top-left
+// corner of the current monitor, its twin in the bottom-right corner; the one near the pointer gives
+// way to the other.
+class TipsPanels {
+ public:
+  explicit TipsPanels(TipsPanelSpec spec) : spec_(spec) {}
+
+  // At creation: the current monitor, with both panels hidden until the first pointer move.
+  void Place(const DesktopLayout& d, int monitor);
+  // On every pointer move.
+  void Update(const DesktopLayout& d, geo::Point pointer_relative, bool tips_on);
+  void HideAll() { visible_ = TipsPanel::kNone; }
+  void Show(TipsPanel panel) { visible_ = panel; }
+
+  TipsPanel visible() const { return visible_; }
+  int monitor() const { return monitor_; }
+  geo::Rect rect(TipsPanel panel) const;
+
+ private:
+  bool Near(TipsPanel panel, geo::Point p) const;
+
+  TipsPanelSpec spec_;
+  int monitor_ = 0;
+  geo::Rect monitor_rect_;  // desktop-relative
+  TipsPanel visible_ = TipsPanel::kNone;
+};
+
+// The loupe enlarges this 48 x 40 block around the pointer five times into its 240 x 200 view.
+inline constexpr geo::Size kLoupeView{240, 200};
+geo::Rect LoupeSource(geo::Point centre);
+
+// "X , Y = x , y", the freehand overlay's readout.
+std::u16string PointerReadout(geo::Point p);
+
+}  // namespace cv
