@@ -19,7 +19,8 @@ std::string FormatNumber(double v) {
   const bool negative = scaled < 0;
   const unsigned long long a = negative ? 0ULL - static_cast<unsigned long long>(scaled)
                                         : static_cast<unsigned long long>(scaled);
-  std::string text = (negative ? "-" : "") + std::to_string(a / 1000);
+  std::string text = negative ? "-" : "";
+  text += std::to_string(a / 1000);
   unsigned long long frac = a % 1000;
   if (frac != 0) {
     char buf[8];
@@ -222,7 +223,11 @@ Status PdfDocumentWriter::Finish(const PdfInfo& info) {
   finished_ = true;
   try {
     std::string kids;
-    for (int id : pageIds_) kids += (kids.empty() ? "" : " ") + std::to_string(id) + " 0 R";
+    for (int id : pageIds_) {
+      if (!kids.empty()) kids += ' ';
+      kids += std::to_string(id);
+      kids += " 0 R";
+    }
     if (Status s = BeginObject(kPagesId); !s) return s;
     if (Status s = Put("<< /Type /Pages /Kids [" + kids + "] /Count " +
                        std::to_string(pageIds_.size()) + " >>\nendobj\n");

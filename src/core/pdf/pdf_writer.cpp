@@ -65,7 +65,8 @@ std::u16string FormatTimestampPlain(const PdfTimestamp& when, bool date, bool ti
   }
   if (time) {
     std::snprintf(buf, sizeof buf, "%d:%02d:%02d", when.hour, when.minute, when.second);
-    text += (text.empty() ? "" : " ") + std::string(buf);
+    if (!text.empty()) text += ' ';
+    text += buf;
   }
   return Utf8ToUtf16(text);
 }
