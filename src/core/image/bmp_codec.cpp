@@ -32,6 +32,7 @@ Channel MakeChannel(uint32_t mask) {
 }
 
 inline uint8_t Extract(uint32_t px, const Channel& c) {
+  if (c.bits == 0) return 0;  // a channel without mask bits
   const uint32_t v = (px & c.mask) >> c.shift;
   if (c.bits >= 8) return static_cast<uint8_t>(v >> (c.bits - 8));
   const uint32_t max = (1u << c.bits) - 1;

@@ -1,0 +1,117 @@
+// Encoding and decoding a screenshot-like picture as JPEG and PNG, and Lanczos reduction.
+//   bench_image [benchmark options]
+//   bench_image --write-samples DIR   (writes shot_1920x1080.bmp and shot_3840x2160.bmp)
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "core/base/utf.h"
+#include "core/image/codec.h"
+#include "core/image/resample.h"
+#include "screenshot.h"
+
+namespace {
+
+const cv::Image& Shot(int w, int h) {
+  static std::map<std::pair<int, int>, cv::Image> cache;
+  auto it = cache.find({w, h});
+  if (it == cache.end()) it = cache.emplace(std::pair{w, h}, bench::MakeScreenshot(w, h)).first;
+  return it->second;
+}
+
+std::vector<uint8_t> Encode(const cv::Image& img, cv::ImageFormat f, const cv::EncodeOptions& o) {
+  cv::MemoryStream m;
+  if (!cv::EncodeImage(img, f, o, m)) std::abort();
+  return m.TakeBytes();
+}
+
+cv::EncodeOptions Jpeg(int subsampling) {
+  cv::EncodeOptions o;
+  o.jpeg.quality = 90;
+  o.jpeg.subsampling = static_cast<cv::ChromaSubsampling>(subsampling);
+  return o;
+}
+
+cv::EncodeOptions Png(int level) {
+  cv::EncodeOptions o;
+  o.png.compression_level = level;
+  return o;
+}
+
+void Label(benchmark::State& state, const cv::Image& img, size_t bytes) {
+  state.counters["bytes"] = double(bytes);
+  state.counters["Mpx/s"] = benchmark::Counter(double(img.width()) * img.height() / 1e6,
+                                               benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Args: width, height, subsampling (0 none, 1 medium, 2 high).
+void BM_EncodeJpeg(benchmark::State& state) {
+  const cv::Image& img = Shot(int(state.range(0)), int(state.range(1)));
+  size_t bytes = 0;
+  for (auto _ : state) bytes = Encode(img, cv::ImageFormat::kJpeg, Jpeg(int(state.range(2)))).size();
+  Label(state, img, bytes);
+}
+BENCHMARK(BM_EncodeJpeg)->Args({1920, 1080, 0})->Args({1920, 1080, 2})->Args({3840, 2160, 0})->Args({3840, 2160, 2})
+    ->Unit(benchmark::kMillisecond);
+
+// Args: width, height, zlib level.
+void BM_EncodePng(benchmark::State& state) {
+  const cv::Image& img = Shot(int(state.range(0)), int(state.range(1)));
+  size_t bytes = 0;
+  for (auto _ : state) bytes = Encode(img, cv::ImageFormat::kPng, Png(int(state.range(2)))).size();
+  Label(state, img, bytes);
+}
+BENCHMARK(BM_EncodePng)->Args({1920, 1080, 6})->Args({1920, 1080, 9})->Args({3840, 2160, 6})->Args({3840, 2160, 9})
+    ->Unit(benchmark::kMillisecond);
+
+void Decode(benchmark::State& state, cv::ImageFormat f, const cv::EncodeOptions& o) {
+  const cv::Image& img = Shot(int(state.range(0)), int(state.range(1)));
+  const std::vector<uint8_t> data = Encode(img, f, o);
+  for (auto _ : state) {
+    cv::SpanStream in(data);
+    auto back = cv::DecodeImage(in);
+    if (!back) std::abort();
+    benchmark::DoNotOptimize(back->pixels());
+  }
+  Label(state, img, data.size());
+}
+void BM_DecodeJpeg(benchmark::State& state) { Decode(state, cv::ImageFormat::kJpeg, Jpeg(2)); }
+void BM_DecodePng(benchmark::State& state) { Decode(state, cv::ImageFormat::kPng, Png(6)); }
+BENCHMARK(BM_DecodeJpeg)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePng)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+void BM_LanczosHalf(benchmark::State& state) {
+  const cv::Image& img = Shot(3840, 2160);
+  for (auto _ : state) {
+    auto half = cv::Resample(img, 1920, 1080, cv::ResampleFilter::kLanczos3);
+    if (!half) std::abort();
+    benchmark::DoNotOptimize(half->pixels());
+  }
+  Label(state, img, 0);
+}
+BENCHMARK(BM_LanczosHalf)->Unit(benchmark::kMillisecond);
+
+int WriteSamples(const char* dir) {
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+    const std::string path = std::string(dir) + "/shot_" + std::to_string(w) + "x" + std::to_string(h) + ".bmp";
+    if (cv::Status s = cv::SaveImageFile(Shot(w, h), cv::Utf8ToUtf16(path)); !s) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), s.error().c_str());
+      return 1;
+    }
+    std::printf("%s\n", path.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-samples") == 0) return WriteSamples(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
