@@ -20,6 +20,8 @@ constexpr wchar_t kPanelClass[] = L"CorvaneScreenCapturePanel";
 constexpr UINT_PTR kStartUpTimer = 1;
 constexpr UINT_PTR kMemoryTimer = 2;
 constexpr UINT_PTR kCaptureTimer = 3;
+constexpr UINT_PTR kMousePosTimer = 4;
+constexpr UINT_PTR kTaskbarTimer = 5;
 // Posted once the panel is up, to show the hotkey conflicts found while it was being made.
 constexpr UINT kMsgShowHeldBackMessage = WM_APP + 3;
 // Posted to ourselves: "CVQuitNow" arrives inside a synchronous send, and the window must not be
@@ -45,7 +47,9 @@ TMainPanel::TMainPanel(StartMode mode)
     : mode_(std::move(mode)),
       startup_timer_(*this, kStartUpTimer),
       memory_timer_(*this, kMemoryTimer),
-      capture_timer_(*this, kCaptureTimer) {}
+      capture_timer_(*this, kCaptureTimer),
+      mouse_pos_timer_(*this, kMousePosTimer),
+      taskbar_timer_(*this, kTaskbarTimer) {}
 
 TMainPanel::~TMainPanel() {
   if (tooltip_) DestroyWindow(tooltip_);
@@ -131,6 +135,7 @@ void TMainPanel::FormCreate() {
     } else {
       ShowWindow(hwnd(), SW_SHOW);
       UpdateWindow(hwnd());
+      if (IsParked()) mouse_pos_timer_.Start(1500);
       if (!held_back_message_.empty()) PostMessageW(hwnd(), kMsgShowHeldBackMessage, 0, 0);
     }
   }
@@ -154,6 +159,11 @@ void TMainPanel::StartUpTimerTimer() {
     SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & ~WS_EX_LAYERED);
     SetWindowPos(hwnd(), nullptr, 0, 0, layout_.width, layout_.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // Parked at a top edge: start as the auto-hide bar instead of in the tray.
+    if (IsParked()) {
+      ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+      Collapse(false);
+    }
     if (!held_back_message_.empty()) {
       const std::wstring text = std::move(held_back_message_);
       held_back_message_.clear();
@@ -236,32 +246,20 @@ void TMainPanel::RunHotkeyCommand(int number) {
 void TMainPanel::PlaceAtStartUp() {
   const auto& s = settings_.program;
   const RECT desk = VirtualDesktop();
-  const int desk_w = desk.right - desk.left;
-  const int desk_h = desk.bottom - desk.top;
-  const int w = layout_.width;
-  const int h = layout_.height;
-  int x = s.Get(prog::LastMainX);
-  int y = s.Get(prog::LastMainY);
-  if (desk_w == s.Get(prog::LastDeskWidth) && desk_h == s.Get(prog::LastDeskHeight) && x > desk.left - w + 10 &&
-      x < desk.right - 10 && y < desk.bottom - 3) {
-    if (x < desk.left) x = desk.left;
-    if (x + w > desk.right) x = desk.right - w - 5;
-    if (y + h > desk.bottom) y = desk.bottom - h;
-    if (y < desk.top) y = desk.top;
-  } else {
-    const int screen_w = GetSystemMetrics(SM_CXSCREEN);
-    const int screen_h = GetSystemMetrics(SM_CYSCREEN);
-    x = screen_w - w - 18;
-    y = 150;
-    if (settings_.ini.defaultScreenPositionLowerRight) {
-      RECT work{};
-      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-      int g = screen_h - (work.bottom - work.top);
-      if (g <= 0 || g > 100) g = 30;
-      y = screen_h - g - h - 3;
-    }
-  }
-  SetWindowPos(hwnd(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  StartPlacementInput in;
+  in.desktop = {desk.left, desk.top, desk.right, desk.bottom};
+  in.screen_width = GetSystemMetrics(SM_CXSCREEN);
+  in.screen_height = GetSystemMetrics(SM_CYSCREEN);
+  in.panel_width = layout_.width;
+  in.panel_height = layout_.height;
+  in.last_x = s.Get(prog::LastMainX);
+  in.last_y = s.Get(prog::LastMainY);
+  in.last_desk_width = s.Get(prog::LastDeskWidth);
+  in.last_desk_height = s.Get(prog::LastDeskHeight);
+  in.lower_right = settings_.ini.defaultScreenPositionLowerRight;
+  in.horizontal_taskbar_height = HorizontalTaskbarHeight();
+  const StartPlacement p = PlacePanelAtStartUp(in);
+  SetWindowPos(hwnd(), HWND_TOPMOST, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TMainPanel::OnPaint(HDC dc, const RECT&) {
@@ -278,6 +276,10 @@ void TMainPanel::OnPaint(HDC dc, const RECT&) {
 }
 
 void TMainPanel::PaintPanel(HDC dc) {
+  if (collapsed_) {
+    PaintBar(dc);
+    return;
+  }
   const win::Look& look = win::DefaultLook();
   RECT rc;
   GetClientRect(hwnd(), &rc);
@@ -409,6 +411,10 @@ bool TMainPanel::OnMouse(UINT msg, POINT pt, WPARAM) {
       }
       return false;
     case WM_MOUSEMOVE:
+      if (collapsed_) {
+        Expand(0);
+        return true;
+      }
       if (dragging_) {
         POINT now;
         GetCursorPos(&now);
@@ -424,19 +430,19 @@ bool TMainPanel::OnMouse(UINT msg, POINT pt, WPARAM) {
       if (dragging_) {
         dragging_ = false;
         ReleaseCapture();
-        // Snap back onto the monitor when dropped partly outside it.
         RECT wr;
         GetWindowRect(hwnd(), &wr);
-        MONITORINFO mi{sizeof(mi)};
-        GetMonitorInfoW(MonitorFromRect(&wr, MONITOR_DEFAULTTONEAREST), &mi);
-        int x = wr.left;
-        int y = wr.top;
-        const int h = wr.bottom - wr.top;
-        if (y < mi.rcMonitor.top && mi.rcMonitor.top - y < h / 2) y = mi.rcMonitor.top;
-        if (x < mi.rcMonitor.left && mi.rcMonitor.left - x <= 49) x = mi.rcMonitor.left;
-        if (wr.right > mi.rcMonitor.right && wr.right - mi.rcMonitor.right < 50) x = mi.rcMonitor.right - (wr.right - wr.left);
-        if (wr.bottom > mi.rcMonitor.bottom) y = mi.rcMonitor.bottom - h;
-        if (x != wr.left || y != wr.top) SetWindowPos(hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT m = MonitorOfPanel();
+        const DragResult r = SnapAfterDrag({wr.left, wr.top, wr.right, wr.bottom}, {m.left, m.top, m.right, m.bottom},
+                                           settings_.program.Get(prog::AutoHide));
+        if (r.x != wr.left || r.y != wr.top) {
+          SetWindowPos(hwnd(), nullptr, r.x, r.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (r.parked) {
+          mouse_pos_timer_.Start(500);
+        } else {
+          mouse_pos_timer_.Stop();
+        }
         return true;
       }
       return false;
@@ -474,6 +480,10 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
       return true;
     case kCmdExit:
       PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+      return true;
+    case kCmdResetUpperRight:
+    case kCmdResetLowerRight:
+      ResetPosition(id == kCmdResetLowerRight);
       return true;
     case kCmdRecorder:
       ScreenRecorderCommand();
@@ -547,6 +557,11 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   add(kCmdRecorder, L"屏幕录像机", !busy, false);
   add(kCmdCrosshair, CrosshairCaption(), !busy, crosshair_running_);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  HMENU reset = CreatePopupMenu();
+  AppendMenuW(reset, MF_STRING, kCmdResetUpperRight, L"右上角");
+  AppendMenuW(reset, MF_STRING, kCmdResetLowerRight, L"右下角");
+  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(reset), L"重置捕捉面板位置");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kCmdExit, L"退出");
 
   SetForegroundWindow(hwnd());
@@ -591,6 +606,10 @@ void TMainPanel::TrayClick() {
     return;
   }
   if (IsWindowVisible(hwnd())) {
+    if (collapsed_) {
+      Expand(6000);
+      return;
+    }
     HideToTray();
   } else {
     RestoreFromTray();
@@ -605,6 +624,8 @@ void TMainPanel::HideToTray() {
 void TMainPanel::RestoreFromTray() {
   ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
   ShowPanelAgain();
+  if (collapsed_) Expand(0);
+  if (IsParked()) mouse_pos_timer_.Start(6000);
 }
 
 void TMainPanel::ShowPanelAgain() {
@@ -619,6 +640,10 @@ void TMainPanel::ReassertTopmost() {
 void TMainPanel::OnTimer(UINT_PTR id) {
   if (id == kStartUpTimer) {
     StartUpTimerTimer();
+  } else if (id == kMousePosTimer) {
+    MousePosTimerTimer();
+  } else if (id == kTaskbarTimer) {
+    if (collapsed_ && IsWindowVisible(hwnd())) ReassertTopmost();
   } else if (id == kCaptureTimer) {
     CaptureTimerTimer();
   } else if (id == kMemoryTimer) {
@@ -638,7 +663,11 @@ LRESULT TMainPanel::OnCopyData(HWND, const COPYDATASTRUCT& data) {
   switch (*word) {
     case CommandWord::kShowMe:
       if (!win::Flags().ready) return 1;
-      if (!IsWindowVisible(hwnd())) RestoreFromTray();
+      if (!IsWindowVisible(hwnd())) {
+        RestoreFromTray();
+      } else if (collapsed_) {
+        Expand(6000);
+      }
       return 1;
     case CommandWord::kQuitNow:
       PostMessageW(hwnd(), kMsgQuitNow, 0, 0);
@@ -678,10 +707,9 @@ bool TMainPanel::OnClose() {
 
 void TMainPanel::SaveSettings() {
   std::optional<PanelPlacement> placement;
-  if (mode_.kind != StartKind::kEditorOnly && !collapsed_) {
-    WINDOWPLACEMENT wp{sizeof(wp)};
-    RECT wr;
-    if (GetWindowRect(hwnd(), &wr)) {
+  if (mode_.kind != StartKind::kEditorOnly) {
+    RECT wr = expanded_rect_;
+    if (collapsed_ || GetWindowRect(hwnd(), &wr)) {
       const RECT desk = VirtualDesktop();
       placement = PanelPlacement{wr.left, wr.top, desk.right - desk.left, desk.bottom - desk.top};
     }

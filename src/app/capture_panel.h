@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "common/window.h"
 #include "core/app/command_line.h"
 #include "core/app/command_words.h"
+#include "core/app/panel_geometry.h"
 #include "core/app/panel_layout.h"
 #include "resources/resource_ids.h"
 
@@ -63,6 +65,15 @@ class TMainPanel final : public win::Window {
   void RunHotkeyCommand(int number);
   void LayOutToolbar();
   void PlaceAtStartUp();
+  // The auto-hide bar (panel_autohide.cpp).
+  bool IsParked() const;
+  void Collapse(bool animate);
+  void Expand(UINT first_check_ms);
+  void MousePosTimerTimer();
+  void PaintBar(HDC dc);
+  void ResetPosition(bool lower_right);
+  RECT MonitorOfPanel() const;
+  std::optional<int> HorizontalTaskbarHeight() const;
   void PaintPanel(HDC dc);
   void ShowTrayMenu(POINT at);
   void ShowSettingsMenu();
@@ -92,11 +103,14 @@ class TMainPanel final : public win::Window {
   win::Timer startup_timer_;
   win::Timer memory_timer_;
   win::Timer capture_timer_;
+  win::Timer mouse_pos_timer_;
+  win::Timer taskbar_timer_;
   HotkeyRegistry hotkeys_;
   int pending_hotkey_ = 0;
   bool capture_timer_running_ = false;
 
   bool collapsed_ = false;
+  RECT expanded_rect_{};  // where the panel was before it collapsed
   bool crosshair_running_ = false;
   bool crosshair_started_by_panel_ = false;
   bool dragging_ = false;

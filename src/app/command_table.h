@@ -30,6 +30,8 @@ enum Command : int {
   kCmdTrayRestoreOrMinimize,
   kCmdExit,
   kCmdAbout,
+  kCmdResetUpperRight,
+  kCmdResetLowerRight,
 };
 
 struct CommandInfo {

@@ -1,0 +1,50 @@
+# The capture panel's place and its auto-hide bar.
+
+parked_settings() {
+  mkdir -p "$(ROAMING_DIR)"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" LastMainX=500 LastMainY=0 LastDeskWidth=1280 LastDeskHeight=800 >/dev/null
+}
+
+scenario_panel_parked_at_top_collapses_and_opens() {
+  parked_settings
+  xdotool mousemove 600 20
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  check_eq "at its remembered place" "500,0" "$(window_field $PANEL x),$(window_field $PANEL y)"
+  xdotool mousemove 200 500
+  sleep 3
+  check_eq "collapsed to the bar once the pointer left" "50x4" "$(window_field $PANEL w)x$(window_field $PANEL h)"
+  screenshot panel-bar
+  xdotool mousemove 520 1
+  sleep 1
+  check_eq "the pointer on the bar opens it" "259x50" "$(window_field $PANEL w)x$(window_field $PANEL h)"
+  check_eq "where it was" "500,0" "$(window_field $PANEL x),$(window_field $PANEL y)"
+}
+
+scenario_panel_silent_start_parked_begins_as_bar() {
+  parked_settings
+  xdotool mousemove 200 500
+  e2e_start CVCapture.exe -Silent
+  check "panel window exists" inspect wait $PANEL 20000
+  sleep 2
+  check_eq "visible as the bar" "1:50x4" "$(window_field $PANEL visible):$(window_field $PANEL w)x$(window_field $PANEL h)"
+  inspect send $PANEL ShowMe
+  sleep 1
+  check_eq "show-me opens it" "259x50" "$(window_field $PANEL w)x$(window_field $PANEL h)"
+}
+
+scenario_panel_default_places() {
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  check_eq "upper right by default" "1003,150" "$(window_field $PANEL x),$(window_field $PANEL y)"
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+  # The administrator's switch puts it in the lower right corner (above the taskbar).
+  rm -f "$(ROAMING_DIR)/cvc.db" "$(LOCAL_DIR)/cvc.db"
+  printf '[AdditionalSettings]\r\nDefaultScreenPositionLowerRight=yes\r\n' >"$APP/AdditionalSettings.ini"
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  local y
+  y=$(window_field $PANEL y)
+  check "lower right: bottom edge above the taskbar (y=$y)" test "$y" -gt 650 -a "$y" -lt 760
+}
