@@ -45,12 +45,12 @@ inline SystemFacts Win10() { return Facts(10, 0); }
 struct FakeWindow {
   WindowHandle handle = 0;
   geo::Rect rect;                        // window rectangle, screen
-  std::optional<geo::Rect> frame;        // the window manager's frame bounds
+  std::optional<geo::Rect> frame = std::nullopt;  // the window manager's frame bounds
   WindowStyle style{true, false};
   bool zoomed = false;
   bool maximized = false;
   bool visible = true;
-  std::optional<geo::Region> shape;      // own region, relative to rect
+  std::optional<geo::Region> shape = std::nullopt;  // own region, relative to rect
   WindowHandle parent = 0;
   std::u16string class_name = u"FakeWindow";
   // A DPI-virtualised program: its rectangles are logical, but hit tests happen in physical
@@ -75,6 +75,11 @@ class FakeDesktop : public WindowQuery, public MonitorQuery {
     return windows.back();
   }
 
+  // The desktop window, under everything else and as large as the virtual desktop.
+  void AddDesktopWindow() {
+    Add({.handle = kDesktopWindow, .rect = layout.virtual_desktop, .style = {false, false}, .class_name = u"#32769"});
+  }
+
   const FakeWindow* Get(WindowHandle h) const {
     for (const auto& w : windows) {
       if (w.handle == h) return &w;
@@ -97,7 +102,7 @@ class FakeDesktop : public WindowQuery, public MonitorQuery {
       if (w.parent != 0 || !Hits(w, p)) continue;
       return Deepest(w.handle, p);
     }
-    return kDesktopWindow;
+    return 0;
   }
   bool IsWindow(WindowHandle h) override { return Get(h) != nullptr; }
   bool IsVisible(WindowHandle h) override { return Get(h) && Get(h)->visible; }
