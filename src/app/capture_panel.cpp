@@ -102,15 +102,16 @@ void TMainPanel::FormCreate() {
   auto& s = settings_.program;
   s.Set(prog::MinimizeAtStartUp, false);
   if (s.Get(prog::SelectMode) >= 0) s.Set(prog::SelectMode, 1);
+  ApplySkin();
 
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
                              0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   if (tooltip_) SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 60000);
   RECT min_rect = ToRect(layout_.minimize_button);
   RECT close_rect = ToRect(layout_.close_button);
-  minimize_button_.Create(hwnd(), kCmdMinimize, min_rect, nullptr, -1, &win::DefaultLook(),
+  minimize_button_.Create(hwnd(), kCmdMinimize, min_rect, nullptr, -1, &look_,
                           win::ToolButton::Glyph::kMinimize);
-  close_button_.Create(hwnd(), kCmdClose, close_rect, nullptr, -1, &win::DefaultLook(),
+  close_button_.Create(hwnd(), kCmdClose, close_rect, nullptr, -1, &look_,
                        win::ToolButton::Glyph::kClose);
   LayOutToolbar();
   PlaceAtStartUp();
@@ -185,7 +186,7 @@ void TMainPanel::LayOutToolbar() {
       const int destination = settings_.program.Get(prog::CaptureDestination);
       image = kOutputImageBase + ((destination >= 0 && destination <= 10) ? destination : 0);
     }
-    button->Create(hwnd(), info->id, ToRect(item.rect), images, image, &win::DefaultLook(),
+    button->Create(hwnd(), info->id, ToRect(item.rect), images, image, &look_,
                    win::ToolButton::Glyph::kImage, info->id == kCmdOutput);
     button->SetTooltip(tooltip_, HintFor(*info));
     if (info->id == kCmdCrosshair) button->SetChecked(crosshair_running_);
@@ -280,7 +281,7 @@ void TMainPanel::PaintPanel(HDC dc) {
     PaintBar(dc);
     return;
   }
-  const win::Look& look = win::DefaultLook();
+  const win::Look& look = look_;
   RECT rc;
   GetClientRect(hwnd(), &rc);
   win::FillVerticalGradient(dc, rc, look.face, look.face_bottom);
@@ -481,6 +482,17 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
     case kCmdExit:
       PostMessageW(hwnd(), WM_CLOSE, 0, 0);
       return true;
+    case kCmdSkin1:
+    case kCmdSkin2:
+    case kCmdSkin3:
+    case kCmdSkin4:
+      settings_.program.Set(prog::SkinNO, id - kCmdSkin1 + 1);
+      ApplySkin();
+      SaveSettings();
+      return true;
+    case kCmdSkin5:
+      ChooseCustomSkin();
+      return true;
     case kCmdResetUpperRight:
     case kCmdResetLowerRight:
       ResetPosition(id == kCmdResetLowerRight);
@@ -587,6 +599,8 @@ void TMainPanel::ShowSettingsMenu() {
     AppendMenuW(menu, MF_STRING | (crosshair_running_ ? MF_CHECKED : 0), kCmdCrosshair, CrosshairCaption().c_str());
   }
   if (GetMenuItemCount(menu) > 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeSkinMenu()), L"皮肤");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kCmdExit, L"退出");
   const PanelLayoutItem* item = layout_.Find(PanelItem::kSettings);
   POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};

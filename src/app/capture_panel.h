@@ -72,6 +72,10 @@ class TMainPanel final : public win::Window {
   void MousePosTimerTimer();
   void PaintBar(HDC dc);
   void ResetPosition(bool lower_right);
+  // Skins (panel_skins.cpp).
+  void ApplySkin();
+  HMENU MakeSkinMenu() const;
+  void ChooseCustomSkin();
   RECT MonitorOfPanel() const;
   std::optional<int> HorizontalTaskbarHeight() const;
   void PaintPanel(HDC dc);
@@ -97,6 +101,7 @@ class TMainPanel final : public win::Window {
   win::ToolButton minimize_button_;
   win::ToolButton close_button_;
   HWND tooltip_ = nullptr;
+  win::Look look_;
   HICON icon_ = nullptr;
   HICON icon_small_ = nullptr;
   TrayIcon tray_;

@@ -32,6 +32,11 @@ enum Command : int {
   kCmdAbout,
   kCmdResetUpperRight,
   kCmdResetLowerRight,
+  kCmdSkin1,
+  kCmdSkin2,
+  kCmdSkin3,
+  kCmdSkin4,
+  kCmdSkin5,
 };
 
 struct CommandInfo {

@@ -18,6 +18,10 @@ struct Look {
   COLORREF frame;           // the outer border
 };
 
+// The program's looks by skin number: 1 elegant, 2 blue, 3 silver, 4 yellow, 5 the user's colour
+// (`custom`, 0x00BBGGRR); any other number is the elegant one.
+Look LookForSkin(int skin, COLORREF custom);
+// Skin 2, for windows that have no panel to ask.
 const Look& DefaultLook();
 
 void FillVerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom);

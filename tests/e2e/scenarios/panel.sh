@@ -48,3 +48,24 @@ scenario_panel_default_places() {
   y=$(window_field $PANEL y)
   check "lower right: bottom edge above the taskbar (y=$y)" test "$y" -gt 650 -a "$y" -lt 760
 }
+
+# The colour of one screen pixel, as ImageMagick names it.
+pixel_at() { convert "$E2E_OUT/$1.png" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
+
+scenario_panel_skins() {
+  mkdir -p "$(ROAMING_DIR)"
+  local titles=""
+  for skin in 1 2 3 4 5; do
+    "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" SkinNO=$skin SkinCutomColor=8421631 >/dev/null
+    rm -f "$(LOCAL_DIR)/cvc.db"
+    e2e_start CVCapture.exe
+    check "panel appears with skin $skin" inspect wait-visible $PANEL 20000
+    sleep 1
+    screenshot "panel-skin-$skin"
+    titles="$titles $(pixel_at "panel-skin-$skin" 1100 155)"
+    inspect send $PANEL CVQuitNow
+    inspect wait-gone $PANEL 10000
+  done
+  check_eq "every skin has its own title colour" 5 "$(tr ' ' '\n' <<<"$titles" | grep -c . | tr -d ' ')"
+  check_eq "no two alike" 5 "$(tr ' ' '\n' <<<"$titles" | grep . | sort -u | wc -l | tr -d ' ')"
+}

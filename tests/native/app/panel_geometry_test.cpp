@@ -136,3 +136,27 @@ TEST(AutoHideBar, BevelLines) {
 
 }  // namespace
 }  // namespace cv
+
+#include "core/app/custom_colours.h"
+
+namespace cv {
+namespace {
+
+TEST(CustomColours, RoundTripAndBrokenLines) {
+  CustomColours c;
+  c.fill(0xFFFFFF);
+  c[0] = 0x00FF00;
+  c[15] = 0x123456;
+  const std::u16string text = FormatCustomColours(c);
+  EXPECT_EQ(text.substr(0, 14), u"ColorA=00FF00\r");
+  EXPECT_EQ(ParseCustomColours(text), c);
+  const CustomColours broken = ParseCustomColours(u"ColorB=zz\nColorC=ff\r\nColorQ=123456\nnonsense");
+  EXPECT_EQ(broken[1], 0xFFFFFFu);  // not hexadecimal: left white
+  EXPECT_EQ(broken[2], 0xFFu);
+  CustomColours white;
+  white.fill(0xFFFFFF);
+  EXPECT_EQ(ParseCustomColours(u""), white);
+}
+
+}  // namespace
+}  // namespace cv
