@@ -11,6 +11,7 @@
 #include "common/message_box.h"
 #include "common/sounds.h"
 #include "common/text.h"
+#include "core/output/destinations.h"
 
 namespace cv::app {
 
@@ -103,6 +104,7 @@ void TMainPanel::FormCreate() {
   s.Set(prog::MinimizeAtStartUp, false);
   if (s.Get(prog::SelectMode) >= 0) s.Set(prog::SelectMode, 1);
   ApplySkin();
+  DestinationAtStart(s);
 
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
                              0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -182,10 +184,7 @@ void TMainPanel::LayOutToolbar() {
     if (!info) continue;  // separators are painted by the panel
     auto button = std::make_unique<win::ToolButton>();
     int image = info->image;
-    if (info->id == kCmdOutput) {
-      const int destination = settings_.program.Get(prog::CaptureDestination);
-      image = kOutputImageBase + ((destination >= 0 && destination <= 10) ? destination : 0);
-    }
+    if (info->id == kCmdOutput) image = DestinationImage(RefreshDestination(settings_.program));
     button->Create(hwnd(), info->id, ToRect(item.rect), images, image, &look_,
                    win::ToolButton::Glyph::kImage, info->id == kCmdOutput);
     button->SetTooltip(tooltip_, HintFor(*info));
@@ -201,6 +200,10 @@ void TMainPanel::LayOutToolbar() {
 }
 
 std::wstring TMainPanel::HintFor(const CommandInfo& info) const {
+  if (info.id == kCmdOutput) {
+    const auto d = DestinationFromCode(settings_.program.Get(prog::CaptureDestination));
+    return win::ToWide(OutputButtonHint(d.value_or(Destination::kEditor)));
+  }
   std::optional<HotkeyBinding> registered;
   if (info.hotkey_slot > 0 && info.hotkey_slot != 11 && info.hotkey_slot != 12) {
     registered = hotkeys_.Registered(info.hotkey_slot);
@@ -517,8 +520,10 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
     case kCmdPicker:
     case kCmdRuler:
     case kCmdRepeat:
-    case kCmdOpenFile:
     case kCmdOutput:
+      ShowOutputMenu();
+      return true;
+    case kCmdOpenFile:
       CloseRunningCrosshair();
       NotAvailableYet();
       return true;
@@ -565,6 +570,7 @@ void TMainPanel::ShowTrayMenu(POINT at) {
                      kCmdFixed, kCmdRepeat}) {
     add(id, std::wstring(FindCommand(id)->caption), !busy, false);
   }
+  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOutputMenu(true)), L"输出");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   add(kCmdRecorder, L"屏幕录像机", !busy, false);
   add(kCmdCrosshair, CrosshairCaption(), !busy, crosshair_running_);
@@ -586,6 +592,7 @@ void TMainPanel::ShowTrayMenu(POINT at) {
     PostMessageW(hwnd(), WM_CLOSE, 0, 0);
   } else if (chosen == kCmdCrosshair) {
     CrosshairCommand(true);
+  } else if (chosen && HandleOutputMenuChoice(chosen)) {
   } else if (chosen) {
     OnCommand(static_cast<int>(chosen), 0, nullptr);
   }

@@ -72,6 +72,13 @@ class TMainPanel final : public win::Window {
   void MousePosTimerTimer();
   void PaintBar(HDC dc);
   void ResetPosition(bool lower_right);
+  // The output menu (panel_output_menu.cpp).
+  HMENU MakeOutputMenu(bool for_tray);
+  bool HandleOutputMenuChoice(UINT id);
+  void ChooseDestination(int code);
+  void ShowDestination();
+  void ShowOutputMenu();
+  bool AutoSaveFolderUsable();
   // Skins (panel_skins.cpp).
   void ApplySkin();
   HMENU MakeSkinMenu() const;

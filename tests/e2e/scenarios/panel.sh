@@ -69,3 +69,36 @@ scenario_panel_skins() {
   check_eq "every skin has its own title colour" 5 "$(tr ' ' '\n' <<<"$titles" | grep -c . | tr -d ' ')"
   check_eq "no two alike" 5 "$(tr ' ' '\n' <<<"$titles" | grep . | sort -u | wc -l | tr -d ' ')"
 }
+
+# Opens the output button's menu and picks the Nth destination item with the keyboard.
+pick_output_item() {
+  click_child $PANEL 115
+  sleep 1
+  local i
+  for ((i = 0; i < $1; i++)); do xdotool key Down; done
+  xdotool key Return
+  sleep 1
+}
+
+scenario_panel_output_menu_sets_destination() {
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 115
+  sleep 1
+  screenshot output-menu
+  xdotool key Escape
+  sleep 0.5
+  # The keyboard walks the disabled heading too: heading, editor, clipboard.
+  pick_output_item 3
+  check_eq "clipboard chosen and saved at once" 1 "$(settings_get "$(ROAMING_DIR)/cvc.db" CaptureDestination)"
+  # FTP without a server is refused with a message; the destination stays.
+  pick_output_item 10
+  local text
+  text=$(inspect message-text 5000)
+  check "FTP without a server is explained" grep -q 'FTP 服务器' <<<"$text"
+  xdotool key Return
+  sleep 1
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+  check_eq "the destination stayed the clipboard" 1 "$(settings_get "$(ROAMING_DIR)/cvc.db" CaptureDestination)"
+}

@@ -1,0 +1,138 @@
+// The output menu of the capture panel (the drop-down of the output button, and the tray's output
+// submenu): where captures go, and the capture options.
+#include <windows.h>
+
+#include "app/capture_panel.h"
+#include "common/app_state.h"
+#include "common/message_box.h"
+#include "common/shell_facts.h"
+#include "common/text.h"
+#include "core/output/destinations.h"
+#include "core/output/file_naming.h"
+
+namespace cv::app {
+
+namespace {
+constexpr int kDestinationBase = 400;  // + destination code
+constexpr int kDelayBase = 420;        // + seconds
+constexpr int kIncludeMouse = 440;
+constexpr int kCopyToClipboard = 441;
+constexpr int kCaption = 442;
+constexpr int kEffects = 443;
+constexpr int kPreview = 444;
+}  // namespace
+
+HMENU TMainPanel::MakeOutputMenu(bool for_tray) {
+  const OutputMenuState state = ComputeOutputMenuState(settings_.program);
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, win::ToWide(kDestinationsHeading).c_str());
+  for (const DestinationInfo& d : Destinations()) {
+    if (d.code == Destination::kDraw && !state.drawItemVisible) continue;
+    const int code = static_cast<int>(d.code);
+    const std::wstring caption = win::ToWide(for_tray ? d.trayCaption : d.toolbarCaption);
+    AppendMenuW(menu, MF_STRING | (d.code == state.destination ? MF_CHECKED : 0), kDestinationBase + code,
+                caption.c_str());
+  }
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, win::ToWide(kOptionsHeading).c_str());
+  HMENU delay = CreatePopupMenu();
+  for (int seconds = 0; seconds <= kMaxDelaySeconds; ++seconds) {
+    AppendMenuW(delay, MF_STRING | (seconds == state.delaySeconds ? MF_CHECKED : 0), kDelayBase + seconds,
+                win::ToWide(DelayItemCaption(seconds)).c_str());
+  }
+  AppendMenuW(menu, MF_POPUP | (state.delaySubmenuChecked ? MF_CHECKED : 0), reinterpret_cast<UINT_PTR>(delay),
+              win::ToWide(state.delaySubmenuCaption).c_str());
+  AppendMenuW(menu, MF_STRING | (state.includeMouseChecked ? MF_CHECKED : 0), kIncludeMouse,
+              win::ToWide(kIncludeMouseCaption).c_str());
+  if (state.copyToClipboardVisible) {
+    AppendMenuW(menu, MF_STRING | (state.copyToClipboardChecked ? MF_CHECKED : 0), kCopyToClipboard,
+                win::ToWide(kCopyToClipboardCaption).c_str());
+  }
+  // The caption and effect settings dialogs come with the editor's effects.
+  AppendMenuW(menu, MF_STRING | MF_GRAYED | (state.captionChecked ? MF_CHECKED : 0), kCaption,
+              win::ToWide(kCaptionMenuCaption).c_str());
+  AppendMenuW(menu, MF_STRING | MF_GRAYED | (state.effectsChecked ? MF_CHECKED : 0), kEffects,
+              win::ToWide(kEffectsMenuCaption).c_str());
+  if (state.previewVisible) {
+    AppendMenuW(menu, MF_STRING | (state.previewChecked ? MF_CHECKED : 0), kPreview,
+                win::ToWide(kPreviewInEditorCaption).c_str());
+  }
+  return menu;
+}
+
+bool TMainPanel::HandleOutputMenuChoice(UINT id) {
+  auto& s = settings_.program;
+  if (id >= kDestinationBase && id < kDestinationBase + kDestinationCount) {
+    ChooseDestination(static_cast<int>(id) - kDestinationBase);
+    return true;
+  }
+  if (id >= kDelayBase && id <= kDelayBase + kMaxDelaySeconds) {
+    s.Set(prog::DelayBeforeCapture, static_cast<int32_t>(id) - kDelayBase);
+    return true;
+  }
+  switch (id) {
+    case kIncludeMouse:
+      s.Set(prog::DisplayMouseCursor, !s.Get(prog::DisplayMouseCursor));
+      return true;
+    case kCopyToClipboard:
+      s.Set(prog::AutoCopyToClipboard, !s.Get(prog::AutoCopyToClipboard));
+      return true;
+    case kPreview:
+      s.Set(prog::PreviewInEditor, !s.Get(prog::PreviewInEditor));
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TMainPanel::AutoSaveFolderUsable() {
+  const std::u16string folder = ExpandFolderMacros(settings_.program.Get(prog::AutoOutputFolder),
+                                                   win::CurrentKnownFolders(), win::CurrentUserIdentity());
+  if (!folder.empty() && win::MakeFolderPath(win::ToWide(folder))) return true;
+  win::ShowMessage(hwnd(),
+                   L"“自动保存”输出文件夹为空或无效。\r\r请首先在“设置”中指定有效的输出文件夹。",
+                   win::MessageIcon::kInformation);
+  return false;
+}
+
+void TMainPanel::ChooseDestination(int code) {
+  const auto destination = DestinationFromCode(code);
+  if (!destination) return;
+  switch (PreconditionOf(*destination)) {
+    case DestinationPrecondition::kAutoSaveFolder:
+      if (!AutoSaveFolderUsable()) return;
+      break;
+    case DestinationPrecondition::kFtpServer:
+      if (!HasFtpServer(settings_.program)) {
+        win::ShowMessage(hwnd(), win::ToWide(kFtpServerMissingMessage), win::MessageIcon::kInformation);
+        return;
+      }
+      break;
+    case DestinationPrecondition::kNone:
+      break;
+  }
+  settings_.program.Set(prog::CaptureDestination, code);
+  ShowDestination();
+  if (win::Flags().ready) SaveSettings();
+}
+
+void TMainPanel::ShowDestination() {
+  const Destination d = RefreshDestination(settings_.program);
+  for (auto& b : buttons_) {
+    if (b->command_id() != kCmdOutput) continue;
+    b->SetImage(DestinationImage(d));
+    b->SetTooltip(tooltip_, win::ToWide(OutputButtonHint(d)));
+  }
+}
+
+void TMainPanel::ShowOutputMenu() {
+  HMENU menu = MakeOutputMenu(false);
+  const PanelLayoutItem* item = layout_.Find(PanelItem::kOutput);
+  POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
+  ClientToScreen(hwnd(), &at);
+  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+  DestroyMenu(menu);
+  if (chosen) HandleOutputMenuChoice(chosen);
+}
+
+}  // namespace cv::app

@@ -1,0 +1,46 @@
+#include "common/shell_facts.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "common/text.h"
+
+namespace cv::win {
+
+namespace {
+std::u16string ShellFolderPath(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  return ToU16(path);
+}
+}  // namespace
+
+UserIdentity CurrentUserIdentity() {
+  UserIdentity who;
+  wchar_t name[256] = {};
+  DWORD size = 256;
+  if (GetUserNameW(name, &size)) who.userName = ToU16(name);
+  size = 256;
+  if (GetComputerNameW(name, &size)) who.computerName = ToU16(name);
+  return who;
+}
+
+KnownFolders CurrentKnownFolders() {
+  KnownFolders folders;
+  folders.documents = ShellFolderPath(CSIDL_PERSONAL);
+  folders.desktop = ShellFolderPath(CSIDL_DESKTOPDIRECTORY);
+  return folders;
+}
+
+bool MakeFolderPath(const std::wstring& folder) {
+  if (folder.empty()) return false;
+  std::wstring path = folder;
+  while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+  const DWORD after = GetFileAttributesW(path.c_str());
+  return after != INVALID_FILE_ATTRIBUTES && (after & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace cv::win

@@ -1,0 +1,14 @@
+#pragma once
+// What the shell knows about the user: names and known folders, in the forms the core asks for.
+#include <string>
+
+#include "core/output/file_naming.h"
+
+namespace cv::win {
+
+UserIdentity CurrentUserIdentity();
+KnownFolders CurrentKnownFolders();
+// Creates a folder and its parents; true when it exists afterwards.
+bool MakeFolderPath(const std::wstring& folder);
+
+}  // namespace cv::win
