@@ -105,14 +105,13 @@ Status DecodeRle(ByteReader& r, Image& img, bool four_bit) {
 
 }  // namespace
 
-Result<Image> DecodeBmp(Stream& in, const DecodeOptions& options) {
-  const int64_t start = in.Tell();
-  if (start < 0) return Fail("BMP: stream cannot report its position");
-  ByteReader r(in);
-  if (r.U8() != 'B' || r.U8() != 'M') return Fail("BMP: not a bitmap file");
-  r.U32();  // file size: often wrong, never needed
-  r.U32();
-  const uint32_t pixel_offset = r.U32();
+namespace {
+
+// Everything after the file header: the info header, masks, palette and pixels. `pixel_offset` is
+// the file header's offset of the pixels from `start` (0 when there is no file header: the pixels
+// follow the palette, as in a clipboard DIB).
+Result<Image> DecodeDibBody(Stream& in, ByteReader& r, int64_t start, uint32_t pixel_offset,
+                            const DecodeOptions& options) {
   Header h;
   h.header_size = r.U32();
   if (r.failed()) return Truncated();
@@ -281,7 +280,29 @@ Result<Image> DecodeBmp(Stream& in, const DecodeOptions& options) {
   return img;
 }
 
-Status EncodeBmp(ConstImageView image, Stream& out) {
+}  // namespace
+
+Result<Image> DecodeBmp(Stream& in, const DecodeOptions& options) {
+  const int64_t start = in.Tell();
+  if (start < 0) return Fail("BMP: stream cannot report its position");
+  ByteReader r(in);
+  if (r.U8() != 'B' || r.U8() != 'M') return Fail("BMP: not a bitmap file");
+  r.U32();  // file size: often wrong, never needed
+  r.U32();
+  const uint32_t pixel_offset = r.U32();
+  return DecodeDibBody(in, r, start, pixel_offset, options);
+}
+
+Result<Image> DecodeDib(Stream& in, const DecodeOptions& options) {
+  const int64_t start = in.Tell();
+  if (start < 0) return Fail("BMP: stream cannot report its position");
+  ByteReader r(in);
+  return DecodeDibBody(in, r, start, 0, options);
+}
+
+namespace {
+
+Status WriteBitmap(ConstImageView image, Stream& out, bool file_header) {
   if (image.empty()) return Fail("nothing to write");
   auto prepared = detail::PrepareOpaque(image, /*keep_indexed=*/true, /*keep_gray=*/true);
   if (!prepared) return Error{prepared.error()};
@@ -302,10 +323,12 @@ Status EncodeBmp(ConstImageView image, Stream& out) {
   if (offset + pixel_bytes > 0xFFFFFFFFu) return Fail("BMP: image too large");
 
   ByteWriter wr(out);
-  wr.U8('B'), wr.U8('M');
-  wr.U32(static_cast<uint32_t>(offset + pixel_bytes));
-  wr.U32(0);
-  wr.U32(offset);
+  if (file_header) {
+    wr.U8('B'), wr.U8('M');
+    wr.U32(static_cast<uint32_t>(offset + pixel_bytes));
+    wr.U32(0);
+    wr.U32(offset);
+  }
   wr.U32(40);
   wr.U32(static_cast<uint32_t>(v.width()));
   wr.U32(static_cast<uint32_t>(v.height()));
@@ -339,5 +362,10 @@ Status EncodeBmp(ConstImageView image, Stream& out) {
   if (!wr.ok()) return Fail("BMP: cannot write the data");
   return {};
 }
+
+}  // namespace
+
+Status EncodeBmp(ConstImageView image, Stream& out) { return WriteBitmap(image, out, true); }
+Status EncodeDib(ConstImageView image, Stream& out) { return WriteBitmap(image, out, false); }
 
 }  // namespace cv

@@ -18,4 +18,9 @@ namespace cv {
 Result<Image> DecodeBmp(Stream& in, const DecodeOptions& options = {});
 Status EncodeBmp(ConstImageView image, Stream& out);
 
+// The same without the 14-byte file header: a packed DIB as the clipboard holds it (info header,
+// masks, palette, then the pixels).
+Result<Image> DecodeDib(Stream& in, const DecodeOptions& options = {});
+Status EncodeDib(ConstImageView image, Stream& out);
+
 }  // namespace cv

@@ -147,6 +147,10 @@ Status EncodeImage(ConstImageView image, ImageFormat format, const EncodeOptions
 Result<Image> LoadImageFile(std::u16string_view path, const DecodeOptions& options) {
   auto file = FileStream::Open(path, FileMode::kRead);
   if (!file) return Error{file.error()};
+  // TGA has no signature: a file the content test does not recognise may still be one by name.
+  if (DetectFormat(**file) == ImageFormat::kUnknown && FormatFromExtension(path) == ImageFormat::kTga) {
+    return DecodeTga(**file, options);
+  }
   return DecodeImage(**file, options);
 }
 

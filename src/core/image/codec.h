@@ -44,6 +44,7 @@ Result<Image> DecodeImage(Stream& in, const DecodeOptions& options = {});
 Result<int> CountPages(Stream& in);
 Status EncodeImage(ConstImageView image, ImageFormat format, const EncodeOptions& options, Stream& out);
 
+// By content; a file that is recognised by nothing but its ".tga" name is read as TGA.
 Result<Image> LoadImageFile(std::u16string_view path, const DecodeOptions& options = {});
 // Writes the file in `format`, or in the format its extension names when `format` is kUnknown. A
 // file that could not be written completely is removed.

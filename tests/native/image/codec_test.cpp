@@ -219,6 +219,19 @@ TEST(Codecs, TiffCompressionsDecode) {
   EXPECT_EQ(test::MaxDiff(*DecodeImage(m), bw), 0);
 }
 
+TEST(Codecs, ClipboardDibsRoundTripWithoutTheFileHeader) {
+  for (PixelFormat f : {PixelFormat::kIndexed8, PixelFormat::kBgr24}) {
+    const Image img = test::Pattern(13, 7, f);
+    MemoryStream m;
+    ASSERT_TRUE(EncodeDib(img, m).ok());
+    EXPECT_EQ(m.bytes()[0], 40);  // starts with the info header
+    m.Seek(0, SeekFrom::kBegin);
+    auto back = DecodeDib(m);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(test::MaxDiff(*back, img), 0);
+  }
+}
+
 TEST(Codecs, FormatsByExtensionAndByContent) {
   struct Case { std::u16string name; ImageFormat f; };
   const Case cases[] = {
@@ -307,6 +320,17 @@ TEST(Codecs, FilesSaveByExtensionAndLoadBack) {
     ASSERT_TRUE(back.ok()) << name;
     EXPECT_EQ(back->width(), 21);
   }
+  // A TGA whose header the content test does not trust (legacy interleave bits) still loads by name.
+  {
+    auto f = FileStream::Open(dir.File16("e.tga"), FileMode::kReadWrite);
+    ASSERT_TRUE(f.ok());
+    const uint8_t descriptor = 0x40;
+    (*f)->Seek(17, SeekFrom::kBegin);
+    (*f)->Write(&descriptor, 1);
+  }
+  auto odd = LoadImageFile(dir.File16("e.tga"));
+  ASSERT_TRUE(odd.ok()) << odd.error();
+  EXPECT_EQ(test::MaxDiff(*odd, img), 0);
   EXPECT_FALSE(SaveImageFile(img, dir.File16("x.pdf")).ok());
   EXPECT_FALSE(SaveImageFile(img, dir.File16("missing/folder.png")).ok());
   EXPECT_FALSE(LoadImageFile(dir.File16("none.png")).ok());
