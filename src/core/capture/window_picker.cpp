@@ -78,4 +78,20 @@ std::vector<const WinObject*> WindowPicker::Marked() const {
   return out;
 }
 
+WindowPicker::PaintPlan WindowPicker::Paint() const {
+  PaintPlan plan;
+  plan.white_background = highlight_view_;
+  if (multi_select_) {
+    plan.through = Marked();
+    plan.inverted = !highlight_view_;
+  } else if (highlight_view_ && current_ != nullptr) {
+    plan.through.push_back(current_);
+  }
+  if (!highlight_view_ && current_ != nullptr) {
+    plan.outline = current_;
+    plan.save_strips = multi_select_;
+  }
+  return plan;
+}
+
 }  // namespace cv

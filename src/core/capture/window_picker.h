@@ -80,6 +80,17 @@ class WindowPicker {
   // The marked objects in list order.
   std::vector<const WinObject*> Marked() const;
 
+  // What a repaint shows: the frozen screen (or white in the highlight view), the windows drawn
+  // through their shapes (inverted while they are marks on the frozen screen), and the outline.
+  struct PaintPlan {
+    bool white_background = false;
+    bool inverted = false;
+    std::vector<const WinObject*> through;
+    const WinObject* outline = nullptr;
+    bool save_strips = false;  // marks are on screen: keep what the outline covers
+  };
+  PaintPlan Paint() const;
+
  private:
   WindowMap& map_;
   WinObject* current_ = nullptr;

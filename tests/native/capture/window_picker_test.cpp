@@ -137,6 +137,37 @@ TEST_F(WindowPickerTest, HighlightViewFreezesPickingAndRestoresTheTipsPanel) {
   EXPECT_TRUE(p.Hover(kB));
 }
 
+TEST_F(WindowPickerTest, PaintShowsMarksInvertedAndTheHighlightOnWhite) {
+  WindowPicker p(map_);
+  TipsPanels tips(kWindowTips);
+  p.Activate();
+  p.Hover(kA);
+  auto plan = p.Paint();
+  EXPECT_FALSE(plan.white_background);
+  EXPECT_TRUE(plan.through.empty());
+  EXPECT_EQ(plan.outline, p.current());
+  EXPECT_FALSE(plan.save_strips);
+
+  p.ShiftDown(tips);
+  plan = p.Paint();
+  EXPECT_TRUE(plan.white_background);
+  EXPECT_EQ(plan.through, (std::vector<const WinObject*>{p.current()}));
+  EXPECT_FALSE(plan.inverted);
+  EXPECT_EQ(plan.outline, nullptr);
+  p.KeyUp(tips);
+
+  ClickAt(p, kA, ctrl_);
+  ClickAt(p, kB, ctrl_);
+  plan = p.Paint();
+  EXPECT_EQ(Handles(plan.through), (std::vector<WindowHandle>{1, 2}));
+  EXPECT_TRUE(plan.inverted);
+  EXPECT_TRUE(plan.save_strips);
+  p.ShiftDown(tips);
+  plan = p.Paint();
+  EXPECT_EQ(Handles(plan.through), (std::vector<WindowHandle>{1, 2}));
+  EXPECT_FALSE(plan.inverted);
+}
+
 TEST(WindowOutline, BandsCoverTheOutline) {
   const Rect b{100, 100, 500, 400};
   const auto bands = OutlineBands(b);
