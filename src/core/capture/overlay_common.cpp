@@ -19,10 +19,10 @@ void TipsPanels::Place(const DesktopLayout& d, int monitor) {
 geo::Rect TipsPanels::rect(TipsPanel panel) const {
   switch (panel) {
     case TipsPanel::kTopLeft:
-      return geo::Rect::FromSize(monitor_rect_.left, monitor_rect_.top, spec_.size.width, spec_.size.height);
+      return geo::Rect::FromSize(monitor_rect_.left, monitor_rect_.top, layout_.size.width, layout_.size.height);
     case TipsPanel::kBottomRight:
-      return geo::Rect::FromSize(monitor_rect_.right - spec_.size.width, monitor_rect_.bottom - spec_.size.height,
-                                 spec_.size.width, spec_.size.height);
+      return geo::Rect::FromSize(monitor_rect_.right - layout_.size.width, monitor_rect_.bottom - layout_.size.height,
+                                 layout_.size.width, layout_.size.height);
     case TipsPanel::kNone:
       break;
   }
@@ -30,7 +30,7 @@ geo::Rect TipsPanels::rect(TipsPanel panel) const {
 }
 
 bool TipsPanels::Near(TipsPanel panel, geo::Point p) const {
-  return rect(panel).Inflate(spec_.margin, spec_.margin).Contains(p);
+  return rect(panel).Inflate(layout_.margin, layout_.margin).Contains(p);
 }
 
 void TipsPanels::Update(const DesktopLayout& d, geo::Point pointer, bool tips_on) {

@@ -9,20 +9,20 @@ namespace cv {
 
 enum class TipsPanel { kNone = 0, kTopLeft = 1, kBottomRight = 2 };
 
-struct TipsPanelSpec {
+struct TipsPanelLayout {
   geo::Size size;
   int margin;  // how close the pointer may come before the panel moves out of the way
 };
-inline constexpr TipsPanelSpec kWindowTips{{248, 100}, 50};
-inline constexpr TipsPanelSpec kRectangleTips{{244, 359}, 90};
-inline constexpr TipsPanelSpec kFreehandTips{{244, 360}, 90};
+inline constexpr TipsPanelLayout kWindowTips{{248, 100}, 50};
+inline constexpr TipsPanelLayout kRectangleTips{{244, 359}, 90};
+inline constexpr TipsPanelLayout kFreehandTips{{244, 360}, 90};
 
 // The pair of tips panels of one overlay, in desktop-relative coordinates. One sits in the top-left
 // corner of the current monitor, its twin in the bottom-right corner; the one near the pointer gives
 // way to the other.
 class TipsPanels {
  public:
-  explicit TipsPanels(TipsPanelSpec spec) : spec_(spec) {}
+  explicit TipsPanels(TipsPanelLayout layout) : layout_(layout) {}
 
   // At creation: the current monitor, with both panels hidden until the first pointer move.
   void Place(const DesktopLayout& d, int monitor);
@@ -38,7 +38,7 @@ class TipsPanels {
  private:
   bool Near(TipsPanel panel, geo::Point p) const;
 
-  TipsPanelSpec spec_;
+  TipsPanelLayout layout_;
   int monitor_ = 0;
   geo::Rect monitor_rect_;  // desktop-relative
   TipsPanel visible_ = TipsPanel::kNone;
