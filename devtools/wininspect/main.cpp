@@ -13,6 +13,7 @@
 //   wininspect monitors                     one line per monitor: left top right bottom
 //   wininspect message-text [TIMEOUT_MS]    waits for a message box and prints its text
 //   wininspect hold-hotkey MASK CODE MS     holds a global hotkey for MS milliseconds
+//   wininspect pattern X Y W H MS           shows a window of known pixels for MS milliseconds
 //
 // With CORVANE_DESKTOP set, it looks inside that Wine virtual desktop (or Windows desktop), waiting
 // up to CORVANE_DESKTOP_WAIT_MS (15 s) for it to appear.
@@ -75,6 +76,29 @@ std::wstring MessageBoxText(HWND box) {
   return text;
 }
 
+// A pattern no two neighbouring pixels share: colour bands, a diagonal gradient and a grid.
+LRESULT CALLBACK PatternProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT rc;
+    GetClientRect(h, &rc);
+    for (int y = 0; y < rc.bottom; ++y) {
+      for (int x = 0; x < rc.right; x += 4) {
+        const COLORREF c = RGB((x * 255) / (rc.right ? rc.right : 1), (y * 255) / (rc.bottom ? rc.bottom : 1),
+                               ((x / 16 + y / 16) % 2) ? 230 : 40);
+        RECT cell{x, y, x + 4, y + 1};
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &cell, b);
+        DeleteObject(b);
+      }
+    }
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
 int CountWindows(const wchar_t* cls) {
   CountSearch s{cls, 0};
   EnumWindows(CountIfClassMatches, reinterpret_cast<LPARAM>(&s));
@@ -135,6 +159,24 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(stdout);
     Sleep(static_cast<DWORD>(_wtoi(argv[4])));
     UnregisterHotKey(owner, 1);
+    return 0;
+  }
+  if (verb == L"pattern" && argc >= 7) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PatternProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CorvaneTestPattern";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"CorvaneTestPattern", L"pattern", WS_POPUP | WS_VISIBLE,
+                             _wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    const DWORD until = GetTickCount() + static_cast<DWORD>(_wtoi(argv[6]));
+    MSG m;
+    while (GetTickCount() < until) {
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+      Sleep(20);
+    }
+    DestroyWindow(w);
     return 0;
   }
   if (verb == L"monitors") {

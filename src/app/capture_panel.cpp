@@ -242,9 +242,24 @@ void TMainPanel::CaptureTimerTimer() {
 }
 
 void TMainPanel::RunHotkeyCommand(int number) {
-  // The captures and screen tools arrive with their own windows; until then their hotkeys are
-  // registered (so they are reserved and shown) but do nothing.
-  if (number == 13) CrosshairCommand(false);
+  // Commands whose windows have not arrived yet keep their hotkeys registered (reserved and shown)
+  // but do nothing.
+  switch (number) {
+    case 1:
+      CaptureCommand(CaptureMode::kActiveWindow, CommandSender::kCaptureTimer);
+      break;
+    case 5:
+      CaptureCommand(CaptureMode::kFullScreen, CommandSender::kCaptureTimer);
+      break;
+    case 11:
+      RepeatLastCapture();
+      break;
+    case 13:
+      CrosshairCommand(false);
+      break;
+    default:
+      break;
+  }
 }
 
 void TMainPanel::PlaceAtStartUp() {
@@ -510,19 +525,25 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
       ShowSettingsMenu();
       return true;
     case kCmdActiveWindow:
+      CaptureCommand(CaptureMode::kActiveWindow, CommandSender::kToolbar);
+      return true;
+    case kCmdFullScreen:
+      CaptureCommand(CaptureMode::kFullScreen, CommandSender::kToolbar);
+      return true;
+    case kCmdRepeat:
+      RepeatLastCapture();
+      return true;
+    case kCmdOutput:
+      ShowOutputMenu();
+      return true;
     case kCmdWindowObject:
     case kCmdRectangle:
     case kCmdFreehand:
-    case kCmdFullScreen:
     case kCmdWeb:
     case kCmdFixed:
     case kCmdMagnifier:
     case kCmdPicker:
     case kCmdRuler:
-    case kCmdRepeat:
-    case kCmdOutput:
-      ShowOutputMenu();
-      return true;
     case kCmdOpenFile:
       CloseRunningCrosshair();
       NotAvailableYet();

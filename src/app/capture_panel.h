@@ -21,9 +21,14 @@
 #include "core/app/command_words.h"
 #include "core/app/panel_geometry.h"
 #include "core/app/panel_layout.h"
+#include "core/capture/capture_records.h"
+#include "core/capture/shape_cut.h"
+#include "output/capture_result.h"
 #include "resources/resource_ids.h"
 
 namespace cv::app {
+
+enum class CommandSender { kToolbar, kTrayMenu, kCaptureTimer };
 
 class TMainPanel final : public win::Window {
  public:
@@ -37,6 +42,11 @@ class TMainPanel final : public win::Window {
   void ScreenRecorderCommand();
   void CrosshairCommand(bool from_click);
   bool IsCrosshairRunning() const;
+
+  // The capture flow (panel_capture.cpp).
+  void CaptureCommand(CaptureMode mode, CommandSender sender);
+  void RepeatLastCapture();
+  void AddRecentFile(const std::u16string& path);
 
   // Hiding into the tray and coming back, as a click on the tray icon does.
   void TrayClick();
@@ -72,6 +82,18 @@ class TMainPanel final : public win::Window {
   void MousePosTimerTimer();
   void PaintBar(HDC dc);
   void ResetPosition(bool lower_right);
+  void HidePanelForCapture();
+  void WaitCaptureDelay();
+  void PlayCaptureSound();
+  void RestoreForeground();
+  std::optional<output::CaptureResult> FullScreenMode();
+  std::optional<output::CaptureResult> ActiveWindowMode();
+  std::optional<output::CaptureResult> FinishImage(output::CaptureResult result);
+  Result<Image> CutWindowImage(ConstImageView frozen, const ShapeCut& cut, uint32_t fill);
+  void FinishCapture(std::optional<output::CaptureResult> result);
+  void UpdateRepeatButton();
+  friend class PanelDeliveryHost;
+
   // The output menu (panel_output_menu.cpp).
   HMENU MakeOutputMenu(bool for_tray);
   bool HandleOutputMenuChoice(UINT id);
@@ -122,6 +144,11 @@ class TMainPanel final : public win::Window {
   bool capture_timer_running_ = false;
 
   bool collapsed_ = false;
+  bool panel_was_visible_ = false;
+  HWND remembered_foreground_ = nullptr;
+  RepeatRecord repeat_;
+  ShapeRegions shape_regions_;
+  CaptionRecord caption_record_;
   RECT expanded_rect_{};  // where the panel was before it collapsed
   bool crosshair_running_ = false;
   bool crosshair_started_by_panel_ = false;

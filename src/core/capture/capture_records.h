@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/capture/platform.h"
+#include "core/output/destinations.h"
 
 namespace cv {
 
@@ -121,16 +122,8 @@ struct CaptionRecord {
   void Clear() { *this = {}; }
 };
 
-// Delivery destinations that matter to the capture flow (CaptureDestination).
-enum class Destination {
-  kEditor = 0,
-  kClipboard = 1,
-  kAutoSave = 3,
-  kWord = 6,
-  kPowerPoint = 7,
-  kFtp = 8,
-  kExcel = 10,
-};
+// The delivery destinations (CaptureDestination) are the output's own codes.
+
 
 // What a finished capture hands to the output, apart from the image itself.
 struct CaptureResult {

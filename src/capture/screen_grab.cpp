@@ -1,0 +1,106 @@
+#include "capture/screen_grab.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "capture/win32_platform.h"
+#include "core/image/transform.h"
+
+namespace cv::capture {
+
+namespace {
+
+// Copies the screen rectangles of a plan into a 24-bit DIB and from there into an image.
+Result<Image> ExecutePlan(const GrabPlan& plan, const DesktopLayout& desktop, bool with_pointer) {
+  const int w = plan.size.width;
+  const int h = plan.size.height;
+  auto image = Image::Create(w, h, PixelFormat::kBgr24);
+  if (!image) return Fail(image.error());
+
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;  // top-down, as the image
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dib) {
+    ReleaseDC(nullptr, screen);
+    return Fail("the screen copy could not be allocated");
+  }
+  HDC mem = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(mem, dib);
+  if (plan.fill_white) PatBlt(mem, 0, 0, w, h, WHITENESS);
+  for (const ScreenCopy& c : plan.copies) {
+    BitBlt(mem, c.dest.x, c.dest.y, c.source.Width(), c.source.Height(), screen, c.source.left, c.source.top,
+           SRCCOPY | CAPTUREBLT);
+  }
+  if (with_pointer) {
+    CURSORINFO ci{sizeof(ci)};
+    PointerState pointer;
+    pointer.info_ok = GetCursorInfo(&ci) != FALSE;
+    pointer.flags = ci.flags;
+    pointer.position = {ci.ptScreenPos.x, ci.ptScreenPos.y};
+    ICONINFO ii{};
+    if (pointer.info_ok && ci.hCursor && GetIconInfo(ci.hCursor, &ii)) {
+      pointer.icon_ok = true;
+      pointer.hotspot = {static_cast<int>(ii.xHotspot), static_cast<int>(ii.yHotspot)};
+      if (ii.hbmMask) DeleteObject(ii.hbmMask);
+      if (ii.hbmColor) DeleteObject(ii.hbmColor);
+    }
+    if (const auto at = PointerDrawPosition(pointer, CurrentSystemFacts(), desktop, {0, 0}, plan.pointer_shift)) {
+      DrawIconEx(mem, at->x, at->y, ci.hCursor, 0, 0, 0, nullptr, DI_NORMAL | DI_COMPAT);
+    }
+  }
+  GdiFlush();
+  const int dib_stride = ((w * 3) + 3) & ~3;
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(image->view().row(y), static_cast<const uint8_t*>(bits) + static_cast<ptrdiff_t>(y) * dib_stride,
+                static_cast<size_t>(w) * 3);
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+  return image;
+}
+
+}  // namespace
+
+DesktopLayout CurrentDesktopLayout() {
+  Win32MonitorQuery monitors;
+  return ReadDesktopLayout(monitors);
+}
+
+Result<Image> GrabDesktop(const DesktopLayout& desktop, bool with_pointer) {
+  return ExecutePlan(PlanGrabDesktop(desktop), desktop, with_pointer);
+}
+
+Result<Image> GrabMonitorAtCursor(const DesktopLayout& desktop, bool with_pointer, geo::Rect* monitor_screen) {
+  POINT pt{0, 0};
+  GetCursorPos(&pt);
+  const GrabPlan plan = PlanGrabMonitorAt(desktop, {pt.x, pt.y});
+  if (monitor_screen) *monitor_screen = plan.area;
+  return ExecutePlan(plan, desktop, with_pointer);
+}
+
+Result<Image> CutOut(ConstImageView source, const geo::Rect& area, uint32_t fill) {
+  auto out = Image::Create(area.Width(), area.Height(), source.format());
+  if (!out) return Fail(out.error());
+  Fill(out->view(), out->view().bounds(), FromColorRef(fill));
+  const geo::Rect inside = geo::Intersect(area, geo::Rect{0, 0, source.width(), source.height()});
+  if (!inside.IsEmpty()) {
+    const int bpp = BytesPerPixel(source.format());
+    for (int y = inside.top; y < inside.bottom; ++y) {
+      std::memcpy(out->view().row(y - area.top) + static_cast<ptrdiff_t>(inside.left - area.left) * bpp,
+                  source.row(y) + static_cast<ptrdiff_t>(inside.left) * bpp,
+                  static_cast<size_t>(inside.Width()) * bpp);
+    }
+  }
+  return out;
+}
+
+}  // namespace cv::capture

@@ -1,0 +1,257 @@
+#include "output/dispatch.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <vector>
+
+#include "common/message_box.h"
+#include "common/shell_facts.h"
+#include "common/text.h"
+#include "core/image/codec.h"
+#include "core/image/quantize.h"
+#include "core/image/transform.h"
+#include "core/output/destinations.h"
+#include "core/output/file_naming.h"
+#include "core/output/save_formats.h"
+#include "core/pdf/from_image.h"
+#include "core/pdf/simple_text_renderer.h"
+
+namespace cv::output {
+
+namespace {
+
+class SystemClock final : public Clock {
+ public:
+  LocalDateTime Now() const override {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+  }
+};
+
+class SystemFiles final : public FileProbe {
+ public:
+  bool FileExists(const std::u16string& path) const override {
+    const DWORD a = GetFileAttributesW(win::W(path.c_str()));
+    return a != INVALID_FILE_ATTRIBUTES;
+  }
+};
+
+std::u16string FolderOf(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
+EncodeOptions EncodeOptionsFor(const AutoSaveOptions& o) {
+  EncodeOptions e;
+  e.jpeg.quality = o.jpegQuality;
+  e.jpeg.grayscale = o.jpegGrey;
+  e.jpeg.subsampling = o.jpegSubsampling == JpegSubsampling::kHigh     ? ChromaSubsampling::kHigh
+                       : o.jpegSubsampling == JpegSubsampling::kMedium ? ChromaSubsampling::kMedium
+                                                                        : ChromaSubsampling::kNone;
+  e.gif.colors = o.gifColours;
+  e.tiff.compression = o.tiffLzw ? TiffCompression::kLzw : TiffCompression::kNone;
+  return e;
+}
+
+}  // namespace
+
+Status SaveImageSafely(ConstImageView image, const std::u16string& path, const EncodeOptions& options) {
+  const std::u16string temp = SaveTemporaryPath(path) + u"." + win::ToU16(std::to_wstring(GetCurrentProcessId()));
+  const auto format = FormatFromExtension(path);
+  if (Status s = SaveImageFile(image, temp, options, format); !s) {
+    DeleteFileW(win::W(temp.c_str()));
+    return s;
+  }
+  if (!MoveFileExW(win::W(temp.c_str()), win::W(path.c_str()), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(win::W(temp.c_str()));
+    return Fail("the saved file could not take the place of the old one");
+  }
+  return {};
+}
+
+bool CopyImageToClipboard(HWND owner, ConstImageView image) {
+  if (image.empty() || (image.format() != PixelFormat::kBgr24 && image.format() != PixelFormat::kBgra32)) {
+    return false;
+  }
+  const int w = image.width();
+  const int h = image.height();
+  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+  const size_t bytes = sizeof(BITMAPINFOHEADER) + stride * static_cast<size_t>(h);
+  if (stride > 0 && bytes / stride < static_cast<size_t>(h)) return false;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!memory) return false;
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(memory));
+  std::memset(header, 0, sizeof(*header));
+  header->biSize = sizeof(*header);
+  header->biWidth = w;
+  header->biHeight = h;  // bottom-up, as every reader of CF_DIB expects
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biSizeImage = static_cast<DWORD>(stride * h);
+  const Resolution res = image.resolution();
+  if (res.known()) {
+    header->biXPelsPerMeter = static_cast<LONG>(res.x / 0.0254 + 0.5);
+    header->biYPelsPerMeter = static_cast<LONG>(res.y / 0.0254 + 0.5);
+  }
+  auto* pixels = reinterpret_cast<uint8_t*>(header + 1);
+  const int bpp = BytesPerPixel(image.format());
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = image.row(h - 1 - y);
+    uint8_t* dst = pixels + stride * static_cast<size_t>(y);
+    for (int x = 0; x < w; ++x) {
+      uint8_t b = src[x * bpp], g = src[x * bpp + 1], r = src[x * bpp + 2];
+      if (bpp == 4) {
+        // Transparent areas become white.
+        const unsigned a = src[x * bpp + 3];
+        b = static_cast<uint8_t>((b * a + 255 * (255 - a)) / 255);
+        g = static_cast<uint8_t>((g * a + 255 * (255 - a)) / 255);
+        r = static_cast<uint8_t>((r * a + 255 * (255 - a)) / 255);
+      }
+      dst[x * 3] = b;
+      dst[x * 3 + 1] = g;
+      dst[x * 3 + 2] = r;
+    }
+  }
+  GlobalUnlock(memory);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(memory);
+    return false;
+  }
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_DIB, memory) != nullptr;
+  CloseClipboard();
+  if (!ok) GlobalFree(memory);
+  return ok;
+}
+
+std::u16string AutoSaveImage(const Image& image, DeliveryHost& host, DeliveryOutcome& outcome) {
+  auto& settings = host.Settings().program;
+  const HWND owner = host.OwnerWindow();
+  const CounterSnapshot counter = TakeCounterSnapshot(settings);
+  if (image.view().empty()) {
+    win::ShowMessage(owner, L"无法保存空白图像。", win::MessageIcon::kError);
+    return {};
+  }
+  const UserIdentity who = win::CurrentUserIdentity();
+  const std::u16string folder =
+      ExpandFolderMacros(settings.Get(prog::AutoOutputFolder), win::CurrentKnownFolders(), who);
+  if (folder.empty() || !win::MakeFolderPath(win::ToWide(folder))) {
+    win::ShowMessage(owner, L"输出文件夹为空或无效！请首先在设置中修正此问题。", win::MessageIcon::kError);
+    return {};
+  }
+  const AutoSaveOptions options = ReadAutoSaveOptions(settings, host.Settings().ini.supportBmp);
+  settings.Set(prog::NewImageSaveFormat, std::u16string(options.extension));
+  SystemClock clock;
+  SystemFiles files;
+  const auto path = NewOutputFilePath(settings, clock, who, files, folder, options.extension);
+  if (!path) {
+    RestoreCounter(settings, counter);
+    win::ShowMessage(owner, L"保存文件失败！\r\r请确认路径及文件名是否正确。", win::MessageIcon::kError);
+    return {};
+  }
+
+  Status saved;
+  if (options.format == AutoSaveFormat::kPdf) {
+    // Footers are drawn with the writer's own small text renderer until the GDI one arrives with
+    // the page setup dialog.
+    SimpleTextRenderer text;
+    ImageJpegEncoder jpeg;
+    const LocalDateTime now = clock.Now();
+    PdfWriteContext context;
+    context.tallestMonitorHeight = GetSystemMetrics(SM_CYSCREEN);
+    context.now = {now.year, now.month, now.day, now.hour, now.minute, now.second};
+    context.textRenderer = &text;
+    context.jpegEncoder = &jpeg;
+    saved = WriteImagePdf(std::filesystem::path(std::wstring(win::ToWide(*path))), image.view(), options.pdf, context);
+  } else {
+    // Grey before saving, on a copy: the editor's image keeps its colours.
+    std::optional<Image> grey;
+    ConstImageView to_save = image.view();
+    if (options.greyBeforeSave) {
+      if (auto copy = image.Clone()) {
+        grey = std::move(*copy);
+        Grayscale(grey->view());
+        to_save = grey->view();
+      }
+    }
+    std::optional<Image> reduced;
+    if (options.depth != ColourDepth::k24Bit &&
+        (options.format == AutoSaveFormat::kPng || options.format == AutoSaveFormat::kBmp ||
+         options.format == AutoSaveFormat::kTiff)) {
+      QuantizeOptions q;
+      q.colors = options.depth == ColourDepth::k16Colours ? 16 : 256;
+      if (auto r = Quantize(to_save, q)) {
+        reduced = std::move(*r);
+        to_save = reduced->view();
+      }
+    }
+    saved = SaveImageSafely(to_save, *path, EncodeOptionsFor(options));
+  }
+  if (!saved) {
+    RestoreCounter(settings, counter);
+    win::ShowMessage(owner, L"保存文件失败！\r\r请确认路径及文件名是否正确。", win::MessageIcon::kError);
+    return {};
+  }
+  host.AddRecentFile(*path);
+  settings.Set(prog::lastSaveAsPath, FolderOf(*path));
+
+  if (settings.Get(prog::AutoToClipboard) && !settings.Get(prog::AutoCopyToClipboard)) {
+    CopyImageToClipboard(owner, image.view());
+  }
+  if (settings.Get(prog::AutoDisplayMessage) && files.FileExists(*path)) {
+    win::ShowMessage(owner, win::ToWide(SavedMessage(*path)), win::MessageIcon::kInformation);
+  }
+  if (settings.Get(prog::AutoOutputOpen)) {
+    const std::wstring args = L"/select,\"" + win::ToWide(*path) + L"\"";
+    ShellExecuteW(nullptr, L"open", L"explorer.exe", args.c_str(), nullptr, SW_SHOWNORMAL);
+    outcome.opened_something = true;
+  }
+  if (settings.Get(prog::AutoToExE)) {
+    const std::u16string program = settings.Get(prog::AutoExeFile);
+    if (!program.empty() && files.FileExists(program)) {
+      // The saved file is the program's only parameter, quoted so its blanks stay inside it.
+      const std::wstring parameter = L"\"" + win::ToWide(*path) + L"\"";
+      ShellExecuteW(nullptr, L"open", win::W(program.c_str()), parameter.c_str(), nullptr, SW_SHOWNORMAL);
+      outcome.opened_something = true;
+    }
+  }
+  return *path;
+}
+
+DeliveryOutcome DispatchCaptureResult(CaptureResult& result, DeliveryHost& host) {
+  DeliveryOutcome outcome;
+  auto& settings = host.Settings().program;
+  Destination destination = RefreshDestination(settings);
+  if (destination == Destination::kAutoSave) {
+    const std::u16string folder = ExpandFolderMacros(settings.Get(prog::AutoOutputFolder),
+                                                     win::CurrentKnownFolders(), win::CurrentUserIdentity());
+    if (folder.empty() || GetFileAttributesW(win::W(folder.c_str())) == INVALID_FILE_ATTRIBUTES) {
+      destination = Destination::kEditor;
+    }
+  }
+  if (settings.Get(prog::AutoCopyToClipboard) && destination != Destination::kClipboard) {
+    CopyImageToClipboard(host.OwnerWindow(), result.image.view());
+  }
+  switch (destination) {
+    case Destination::kClipboard:
+      CopyImageToClipboard(host.OwnerWindow(), result.image.view());
+      break;
+    case Destination::kAutoSave:
+      if (!settings.Get(prog::PreviewInEditor)) {
+        AutoSaveImage(result.image, host, outcome);
+        break;
+      }
+      [[fallthrough]];
+    default:
+      // The editor, and every destination whose delivery starts from the editor.
+      if (!host.ShowInEditor(result)) {
+        win::ShowMessage(host.OwnerWindow(), L"此功能将在后续版本中提供。", win::MessageIcon::kInformation);
+      }
+      break;
+  }
+  return outcome;
+}
+
+}  // namespace cv::output

@@ -1,0 +1,78 @@
+# Captures taken by the real program, delivered by auto-save: the files hold the screen's pixels.
+
+autosave_settings() {  # FORMAT-CODE TEMPLATE [KEY=VALUE...]
+  local format=$1 template=$2
+  shift 2
+  mkdir -p "$(ROAMING_DIR)" "$WINEPREFIX/drive_c/shots"
+  rm -rf "$WINEPREFIX/drive_c/shots"/*
+  rm -f "$(LOCAL_DIR)/cvc.db"  # the local copy would be read first
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" CaptureDestination=3 'AutoOutputFolder=C:\\shots' \
+    "AutoOutputFormat=$format" "FilenameTemplate=$template" "$@" >/dev/null
+}
+
+shots() { ls "$WINEPREFIX/drive_c/shots" 2>/dev/null; }
+
+# Waits until the auto-save folder holds a finished file (no temporary file left) and lists it.
+wait_for_shots() {
+  local i=0
+  while [ $i -lt 60 ]; do
+    local now
+    now=$(shots)
+    if [ -n "$now" ] && ! grep -q '\.tmp' <<<"$now"; then
+      echo "$now"
+      return
+    fi
+    sleep 0.25
+    i=$((i + 1))
+  done
+  shots
+}
+
+# Pixel difference count between the same area of two images.
+same_area() {  # A B GEOMETRY
+  local a="$E2E_WORK/crop-a.png" b="$E2E_WORK/crop-b.png" diff
+  convert "$1" -crop "$3" +repage "$a" && convert "$2" -crop "$3" +repage "$b" || return 1
+  diff=$(compare -metric AE "$a" "$b" null: 2>&1)
+  [ "$diff" = 0 ]
+}
+
+scenario_capture_full_screen_by_hotkey_to_png() {
+  autosave_settings 3 'shot_#####' AutoSerial=7
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 100 100 400 300 20000
+  sleep 2
+  screenshot before-capture
+  xdotool mousemove 640 600 click 1
+  sleep 0.5
+  xdotool key Print
+  check_eq "the file is named by the template and counter" "shot_00007.png" "$(wait_for_shots)"
+  local file="$WINEPREFIX/drive_c/shots/shot_00007.png"
+  check_eq "it shows the whole screen" "1280x800" "$(identify -format '%wx%h' "$file" 2>/dev/null)"
+  check "the test pattern's pixels are exactly those on the screen" same_area "$file" "$E2E_OUT/before-capture.png" 400x300+100+100
+  check "the panel is not in the picture" test "$(convert "$file" -format '%[pixel:p{1100,175}]' info:)" != \
+    "$(convert "$E2E_OUT/before-capture.png" -format '%[pixel:p{1100,175}]' info:)"
+  check "the panel is back" inspect wait-visible $PANEL 5000
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+  check_eq "the counter advanced in the saved settings" 8 "$(settings_get "$(ROAMING_DIR)/cvc.db" AutoSerial)"
+}
+
+scenario_capture_jpeg_and_gif_options() {
+  autosave_settings 2 'q_#' AutoJPEGQuality=55
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 106   # full screen, from the toolbar
+  check_eq "a JPEG was written" "q_1.jpg" "$(wait_for_shots)"
+  check_eq "with the quality asked for" 55 "$(identify -format '%Q' "$WINEPREFIX/drive_c/shots/q_1.jpg" 2>/dev/null)"
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+  autosave_settings 1 'g_#' AutoGIFColor=2 AutoSerial=1
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 106
+  check_eq "a GIF was written" "g_1.gif" "$(wait_for_shots)"
+  local colours
+  colours=$(identify -format '%k' "$WINEPREFIX/drive_c/shots/g_1.gif" 2>/dev/null)
+  check "with at most 16 colours (got $colours)" test "${colours:-999}" -le 16
+}
