@@ -26,6 +26,9 @@ enum class PngFilter : uint8_t {
 struct PngOptions {
   int compression_level = 6;  // zlib level 0..9
   PngFilter filter = PngFilter::kAdaptive;
+  // 8-bit grey and colour images are compressed in horizontal bands, one thread each: 0 takes as
+  // many as the processor has (at most 4), 1 keeps the work on the calling thread.
+  int threads = 0;
 };
 
 Result<Image> DecodePng(Stream& in, const DecodeOptions& options = {});

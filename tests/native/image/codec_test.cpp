@@ -165,6 +165,28 @@ TEST(Codecs, PngOptionsChangeTheFileNotThePixels) {
   EXPECT_GT(sizes[0], sizes[1]);  // level 0 stores
 }
 
+TEST(Codecs, PngBandsMakeOneValidStreamOfAboutTheSameSize) {
+  const Image img = test::Pattern(300, 700, PixelFormat::kBgra32);
+  size_t single = 0;
+  for (int threads : {1, 2, 3, 8}) {
+    for (PngFilter f : {PngFilter::kAdaptive, PngFilter::kNone, PngFilter::kAverage, PngFilter::kPaeth}) {
+      MemoryStream m;
+      PngOptions o;
+      o.filter = f;
+      o.threads = threads;
+      ASSERT_TRUE(EncodePng(img, o, m).ok());
+      if (threads == 1 && f == PngFilter::kAdaptive) single = m.bytes().size();
+      if (f == PngFilter::kAdaptive) {  // each band costs a block restart and a flush marker
+        EXPECT_LT(m.bytes().size(), single + 64u * threads) << threads;
+      }
+      m.Seek(0, SeekFrom::kBegin);
+      auto back = DecodePng(m);  // libpng checks every CRC and the Adler-32
+      ASSERT_TRUE(back.ok()) << back.error();
+      EXPECT_EQ(test::MaxDiff(*back, img), 0) << threads << " " << int(f);
+    }
+  }
+}
+
 TEST(Codecs, TiffPagesCanBeWrittenCountedReadAndAppended) {
   const Image a = test::Pattern(20, 10, PixelFormat::kBgr24);
   const Image b = test::Pattern(7, 30, PixelFormat::kIndexed8);
