@@ -251,6 +251,9 @@ void TMainPanel::RunHotkeyCommand(int number) {
     case 5:
       CaptureCommand(CaptureMode::kFullScreen, CommandSender::kCaptureTimer);
       break;
+    case 10:
+      CaptureCommand(CaptureMode::kFixed, CommandSender::kCaptureTimer);
+      break;
     case 11:
       RepeatLastCapture();
       break;
@@ -533,6 +536,9 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
     case kCmdRepeat:
       RepeatLastCapture();
       return true;
+    case kCmdFixed:
+      CaptureCommand(CaptureMode::kFixed, CommandSender::kToolbar);
+      return true;
     case kCmdOutput:
       ShowOutputMenu();
       return true;
@@ -540,7 +546,6 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
     case kCmdRectangle:
     case kCmdFreehand:
     case kCmdWeb:
-    case kCmdFixed:
     case kCmdMagnifier:
     case kCmdPicker:
     case kCmdRuler:

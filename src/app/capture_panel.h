@@ -88,6 +88,7 @@ class TMainPanel final : public win::Window {
   void RestoreForeground();
   std::optional<output::CaptureResult> FullScreenMode();
   std::optional<output::CaptureResult> ActiveWindowMode();
+  std::optional<output::CaptureResult> FixedRegionMode();
   std::optional<output::CaptureResult> FinishImage(output::CaptureResult result);
   Result<Image> CutWindowImage(ConstImageView frozen, const ShapeCut& cut, uint32_t fill);
   void FinishCapture(std::optional<output::CaptureResult> result);

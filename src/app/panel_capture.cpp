@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/capture_panel.h"
+#include "capture/fixed_capture.h"
 #include "capture/screen_grab.h"
 #include "capture/win32_platform.h"
 #include "common/app_state.h"
@@ -150,14 +151,34 @@ void TMainPanel::CaptureCommand(CaptureMode mode, CommandSender sender) {
       case CaptureMode::kFullScreen:
         result = FullScreenMode();
         break;
+      case CaptureMode::kFixed:
+        result = FixedRegionMode();
+        break;
       default:
         break;
     }
   } catch (...) {
     result.reset();
   }
-  if (result) result->whole_area = true;
+  // Only the captures that select nothing count as whole-area.
+  if (result) result->whole_area = mode == CaptureMode::kActiveWindow || mode == CaptureMode::kFullScreen;
   FinishCapture(std::move(result));
+}
+
+std::optional<output::CaptureResult> TMainPanel::FixedRegionMode() {
+  auto& s = settings_.program;
+  const DesktopLayout desktop = capture::CurrentDesktopLayout();
+  auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
+  CloseRunningCrosshair();
+  if (!grab) return std::nullopt;
+  capture::TFixedCapture overlay(*grab, desktop, s, repeat_);
+  if (!overlay.RunModal()) return std::nullopt;
+  auto picture = overlay.TakeResult();
+  if (!picture) return std::nullopt;
+  output::CaptureResult result;
+  result.image = std::move(*picture);
+  result.effects_background = kEffectsBlue;
+  return FinishImage(std::move(result));
 }
 
 std::optional<output::CaptureResult> TMainPanel::FullScreenMode() {

@@ -29,9 +29,9 @@ wait_for_shots() {
 }
 
 # Pixel difference count between the same area of two images.
-same_area() {  # A B GEOMETRY
+same_area() {  # A B GEOMETRY [GEOMETRY-IN-B]
   local a="$E2E_WORK/crop-a.png" b="$E2E_WORK/crop-b.png" diff
-  convert "$1" -crop "$3" +repage "$a" && convert "$2" -crop "$3" +repage "$b" || return 1
+  convert "$1" -crop "$3" +repage "$a" && convert "$2" -crop "${4:-$3}" +repage "$b" || return 1
   diff=$(compare -metric AE "$a" "$b" null: 2>&1)
   [ "$diff" = 0 ]
 }
@@ -75,4 +75,53 @@ scenario_capture_jpeg_and_gif_options() {
   local colours
   colours=$(identify -format '%k' "$WINEPREFIX/drive_c/shots/g_1.gif" 2>/dev/null)
   check "with at most 16 colours (got $colours)" test "${colours:-999}" -le 16
+}
+
+scenario_capture_fixed_region() {
+  autosave_settings 3 'fixed_#' AutoSerial=1 FixedSizeW=400 FixedSizeH=300
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 100 100 400 300 40000
+  sleep 2
+  screenshot fixed-before
+  click_child $PANEL 108
+  check "the overlay covers the screen" inspect wait-visible CorvaneCaptureOverlay 10000
+  sleep 0.5
+  xdotool mousemove 300 250
+  sleep 0.5
+  screenshot fixed-overlay
+  xdotool click 1
+  check_eq "a click takes the frame" "fixed_1.png" "$(wait_for_shots)"
+  check "exactly the pixels under the frame" same_area "$WINEPREFIX/drive_c/shots/fixed_1.png" "$E2E_OUT/fixed-before.png" 400x300+0+0 400x300+100+100
+  check_eq "at the frame's size" "400x300" "$(identify -format '%wx%h' "$WINEPREFIX/drive_c/shots/fixed_1.png")"
+
+  # Near the left edge, with the frame made two pixels wider: the part off the screen is white.
+  inspect wait-visible $PANEL 10000
+  click_child $PANEL 108
+  inspect wait-visible CorvaneCaptureOverlay 10000
+  sleep 0.5
+  xdotool mousemove 50 400
+  sleep 0.3
+  xdotool key shift+Right
+  sleep 0.3
+  xdotool key shift+Right
+  sleep 0.3
+  xdotool key Return
+  local i=0
+  while [ ! -e "$WINEPREFIX/drive_c/shots/fixed_2.png" ] && [ $i -lt 40 ]; do sleep 0.25; i=$((i + 1)); done
+  local f="$WINEPREFIX/drive_c/shots/fixed_2.png"
+  check_eq "Shift+Right twice: two pixels wider" "402x300" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check_eq "the columns left of the desktop are white" "white" \
+    "$(convert "$f" -crop 150x300+0+0 +repage -format '%[fx:minima.r==1 && minima.g==1 && minima.b==1 ? 1 : 0]' info: 2>/dev/null | sed 's/^1$/white/')"
+  check "the next column is the screen" test "$(convert "$f" -format '%[pixel:p{151,10}]' info:)" != "white"
+
+  # Esc ends the overlay with nothing saved.
+  inspect wait-visible $PANEL 10000
+  click_child $PANEL 108
+  inspect wait-visible CorvaneCaptureOverlay 10000
+  sleep 0.5
+  xdotool key Escape
+  sleep 2
+  check_eq "Esc: no file" 2 "$(shots | wc -l | tr -d ' ')"
+  check "the panel is back" inspect wait-visible $PANEL 5000
 }

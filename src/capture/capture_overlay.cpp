@@ -1,0 +1,164 @@
+#include "capture/capture_overlay.h"
+
+#include <windowsx.h>
+
+#include <cstring>
+
+#include "common/message_pump.h"
+#include "core/capture/desktop.h"
+
+namespace cv::capture {
+
+namespace {
+constexpr wchar_t kOverlayClass[] = L"CorvaneCaptureOverlay";
+constexpr UINT kMsgActivate = WM_APP + 20;
+}  // namespace
+
+CaptureOverlay::CaptureOverlay(const Image& frozen, const DesktopLayout& desktop)
+    : frozen_(frozen), desktop_(desktop) {
+  // The frozen screen lives in a DIB section, so restoring and repainting are single blits.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = frozen.width();
+  bi.bmiHeader.biHeight = -frozen.height();
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  frozen_bitmap_ = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  frozen_dc_ = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  if (frozen_bitmap_ && bits && frozen.view().format() == PixelFormat::kBgr24) {
+    const size_t stride = (static_cast<size_t>(frozen.width()) * 3 + 3) & ~size_t{3};
+    for (int y = 0; y < frozen.height(); ++y) {
+      std::memcpy(static_cast<uint8_t*>(bits) + stride * static_cast<size_t>(y), frozen.view().row(y),
+                  static_cast<size_t>(frozen.width()) * 3);
+    }
+    frozen_old_ = SelectObject(frozen_dc_, frozen_bitmap_);
+  }
+}
+
+CaptureOverlay::~CaptureOverlay() {
+  if (frozen_old_) SelectObject(frozen_dc_, frozen_old_);
+  if (frozen_dc_) DeleteDC(frozen_dc_);
+  if (frozen_bitmap_) DeleteObject(frozen_bitmap_);
+}
+
+bool CaptureOverlay::RunModal() {
+  RegisterWindowClass(kOverlayClass, CS_DBLCLKS, nullptr, nullptr, nullptr, nullptr);
+  const geo::Rect v = desktop_.virtual_desktop;
+  if (!Create(kOverlayClass, L"Corvane Capture", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, v.left, v.top,
+              v.Width(), v.Height())) {
+    return false;
+  }
+  ShowWindow(hwnd(), SW_SHOW);
+  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  UpdateWindow(hwnd());
+  PostMessageW(hwnd(), kMsgActivate, 0, 0);
+  MSG msg;
+  while (!done_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (!done_) PostQuitMessage(0);  // WM_QUIT arrived: pass it on to the main loop
+  Destroy();
+  return result_;
+}
+
+void CaptureOverlay::EndOverlay(bool with_result) {
+  result_ = with_result;
+  done_ = true;
+  active_ = false;
+  ShowWindow(hwnd(), SW_HIDE);
+  PostMessageW(hwnd(), WM_NULL, 0, 0);  // wakes the modal loop
+}
+
+geo::Point CaptureOverlay::PointerPosition() const {
+  POINT pt{0, 0};
+  GetCursorPos(&pt);
+  return ToDesktopRelative(desktop_, geo::Point{pt.x, pt.y});
+}
+
+void CaptureOverlay::NudgePointer(int dx, int dy) {
+  POINT pt{0, 0};
+  GetCursorPos(&pt);
+  const geo::Point to = cv::NudgePointer(desktop_, {pt.x, pt.y}, dx, dy);
+  SetCursorPos(to.x, to.y);
+}
+
+void CaptureOverlay::Activate() {
+  if (!activation_pending_) return;
+  activation_pending_ = false;
+  // A full-screen window shown while another program has the foreground does not get the keyboard
+  // until it is clicked; take the foreground the polite way first, then by a click if needed.
+  SetForegroundWindow(hwnd());
+  if (GetForegroundWindow() != hwnd()) {
+    POINT pt;
+    GetCursorPos(&pt);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    active_ = false;  // the synthetic click must not count as the user's
+    SendInput(2, inputs, sizeof(INPUT));
+    win::ProcessPendingMessages();
+  }
+  SetFocus(hwnd());
+  // Mouse messages that queued up before now belong to no one.
+  MSG m;
+  while (PeekMessageW(&m, hwnd(), WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
+  active_ = true;
+  OverlayMouseMove(PointerPosition());
+}
+
+LRESULT CaptureOverlay::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  const geo::Point p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  switch (msg) {
+    case kMsgActivate:
+      Activate();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT) {
+        SetCursor(OverlayCursor());
+        return TRUE;
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if (active_) OverlayMouseMove(p);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (active_) OverlayButtonDown(msg, p);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (active_) OverlayButtonUp(msg, p);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (wp == VK_ESCAPE) {
+        EndOverlay(false);
+        return 0;
+      }
+      if (active_ && OverlayKey(wp)) return 0;
+      break;
+    case WM_CLOSE:
+      EndOverlay(false);
+      return 0;
+    default:
+      break;
+  }
+  return Window::HandleMessage(msg, wp, lp);
+}
+
+void CaptureOverlay::OnPaint(HDC dc, const RECT&) {
+  BitBlt(dc, 0, 0, frozen_.width(), frozen_.height(), frozen_dc_, 0, 0, SRCCOPY);
+  OverlayPaint(dc);
+}
+
+}  // namespace cv::capture
