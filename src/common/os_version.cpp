@@ -2,40 +2,40 @@
 
 #include <windows.h>
 
+#include "core/capture/os_rules.h"
+
 namespace cv::win {
 
 namespace {
-OSVERSIONINFOW QueryVersion() {
+OsVersion QueryVersion() {
   OSVERSIONINFOW vi{};
   vi.dwOSVersionInfoSize = sizeof(vi);
+  OsVersion v;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  if (!GetVersionExW(&vi)) vi.dwPlatformId = 0xFFFFFFFF;
+  if (!GetVersionExW(&vi)) {
+    v.platform = OsVersion::Platform::kOther;
+    return v;
+  }
 #pragma GCC diagnostic pop
-  return vi;
+  v.platform = vi.dwPlatformId == VER_PLATFORM_WIN32_NT        ? OsVersion::Platform::kNt
+               : vi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? OsVersion::Platform::kWin9x
+                                                               : OsVersion::Platform::kOther;
+  v.major = static_cast<int>(vi.dwMajorVersion);
+  v.minor = static_cast<int>(vi.dwMinorVersion);
+  // The service text is ASCII on every system that has one; " A" marks Windows 98 SE.
+  for (const wchar_t* c = vi.szCSDVersion; *c; ++c) v.service.push_back(*c < 128 ? static_cast<char>(*c) : '?');
+  return v;
 }
 }  // namespace
 
 int OsMajorVersion() {
-  static const int major = static_cast<int>(QueryVersion().dwMajorVersion);
+  static const int major = QueryVersion().major;
   return major;
 }
 
 int OsGeneration() {
-  static const int generation = [] {
-    const OSVERSIONINFOW vi = QueryVersion();
-    if (vi.dwPlatformId == VER_PLATFORM_WIN32_NT) {
-      if (vi.dwMajorVersion <= 4) return 4;
-      if (vi.dwMajorVersion == 5) return vi.dwMinorVersion == 0 ? 5 : 6;
-      return 7;
-    }
-    if (vi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && vi.dwMajorVersion == 4) {
-      if (vi.dwMinorVersion == 0) return 0;
-      if (vi.dwMinorVersion == 10) return (vi.dwBuildNumber & 0xFFFF) >= 2222 ? 2 : 1;
-      if (vi.dwMinorVersion == 90) return 3;
-    }
-    return -1;
-  }();
+  static const int generation = OsGenerationOf(QueryVersion());
   return generation;
 }
 
