@@ -174,12 +174,6 @@ int BitsFor(size_t palette_size) {
 
 constexpr size_t kWindow = 32768;
 
-inline uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
-
 // Turns rows of the view into PNG byte order and filters them.
 class RowFilter {
  public:
@@ -220,12 +214,11 @@ class RowFilter {
       return;
     }
     // libpng's rule: the filter whose output, read as signed bytes, has the least absolute sum.
-    uint64_t best_sum = UINT64_MAX;
+    uint32_t best_sum = UINT32_MAX;
     for (int f = 0; f < 5; ++f) {
       uint8_t* c = candidates_[f].data();
       Apply(f, x, b, n, bpp, c + 1);
-      uint64_t sum = 0;
-      for (size_t i = 1; i <= n; ++i) sum += c[i] < 128 ? c[i] : 256 - c[i];
+      const uint32_t sum = AbsSum(c + 1, n);
       if (sum < best_sum) best_sum = sum, chosen = f;
     }
     out[0] = static_cast<uint8_t>(chosen);
@@ -244,27 +237,41 @@ class RowFilter {
       if (bpp_ == 4) d[3] = s[3];
     }
   }
+  // The first pixel of a row has no left neighbour; the rest of each loop is branch-free so the
+  // compiler can vectorise it.
   static void Apply(int f, const uint8_t* x, const uint8_t* b, size_t n, size_t bpp, uint8_t* out) {
+    const size_t lead = std::min(n, bpp);
     switch (f) {
       case 0:
         std::memcpy(out, x, n);
         break;
       case 1:
-        for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(x[i] - (i >= bpp ? x[i - bpp] : 0));
+        std::memcpy(out, x, lead);
+        for (size_t i = bpp; i < n; ++i) out[i] = static_cast<uint8_t>(x[i] - x[i - bpp]);
         break;
       case 2:
         for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(x[i] - b[i]);
         break;
       case 3:
-        for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(x[i] - (((i >= bpp ? x[i - bpp] : 0) + b[i]) >> 1));
+        for (size_t i = 0; i < lead; ++i) out[i] = static_cast<uint8_t>(x[i] - (b[i] >> 1));
+        for (size_t i = bpp; i < n; ++i) out[i] = static_cast<uint8_t>(x[i] - ((x[i - bpp] + b[i]) >> 1));
         break;
       default:
-        for (size_t i = 0; i < n; ++i) {
-          const int a = i >= bpp ? x[i - bpp] : 0, c = i >= bpp ? b[i - bpp] : 0;
-          out[i] = static_cast<uint8_t>(x[i] - Paeth(a, b[i], c));
+        for (size_t i = 0; i < lead; ++i) out[i] = static_cast<uint8_t>(x[i] - b[i]);
+        for (size_t i = bpp; i < n; ++i) {
+          const int a = x[i - bpp], up = b[i], c = b[i - bpp];
+          const int pa = std::abs(up - c), pb = std::abs(a - c), pc = std::abs(a + up - 2 * c);
+          const int pred = (pa <= pb && pa <= pc) ? a : (pb <= pc ? up : c);
+          out[i] = static_cast<uint8_t>(x[i] - pred);
         }
         break;
     }
+  }
+
+  static uint32_t AbsSum(const uint8_t* p, size_t n) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += static_cast<uint32_t>(std::abs(static_cast<int>(static_cast<int8_t>(p[i]))));
+    return sum;
   }
 
   ConstImageView v_;
