@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "core/image/codec_internal.h"
+
 namespace cv {
 
 namespace {
@@ -87,16 +89,23 @@ Result<Image> Flatten(ConstImageView v, Bgra bg) {
   if (!out) return out;
   out->set_resolution(v.resolution());
   const int bgc[3] = {bg.b, bg.g, bg.r};
+  std::vector<uint8_t> line(size_t(v.width()) * 4);
   for (int y = 0; y < v.height(); ++y) {
+    const uint8_t* s = line.data();
+    if (v.format() == PixelFormat::kBgra32) {
+      s = v.row(y);
+    } else {
+      detail::RowToBgra(v, y, line.data());
+    }
     uint8_t* d = out->row(y);
-    for (int x = 0; x < v.width(); ++x, d += 3) {
-      const Bgra p = PixelAt(v, x, y);
-      const int a = p.a;
-      const uint8_t c[3] = {p.b, p.g, p.r};
-      for (int k = 0; k < 3; ++k) {
-        // Truncating division, as the blend was always done; opaque pixels are left exact.
-        d[k] = a == 255 ? c[k] : static_cast<uint8_t>(bgc[k] + (c[k] - bgc[k]) * a / 256);
+    for (int x = 0; x < v.width(); ++x, d += 3, s += 4) {
+      const int a = s[3];
+      if (a == 255) {  // opaque pixels are left exact
+        d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        continue;
       }
+      // Truncating division, as the blend was always done.
+      for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(bgc[k] + (s[k] - bgc[k]) * a / 256);
     }
   }
   return out;
