@@ -54,6 +54,7 @@ MessageResult ShowMessage(HWND owner, std::wstring_view text, MessageIcon icon, 
     case MessageButtons::kOk: flags |= MB_OK; break;
     case MessageButtons::kOkCancel: flags |= MB_OKCANCEL; break;
     case MessageButtons::kYesNo: flags |= MB_YESNO; break;
+    case MessageButtons::kYesNoCancel: flags |= MB_YESNOCANCEL; break;
   }
   g_center_on = owner;
   if (!g_hook) g_hook = SetWindowsHookExW(WH_CBT, CenteringHook, nullptr, GetCurrentThreadId());

@@ -8,7 +8,7 @@
 namespace cv::win {
 
 enum class MessageIcon { kInformation, kError, kConfirmation };
-enum class MessageButtons { kOk, kOkCancel, kYesNo };
+enum class MessageButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
 enum class MessageResult { kOk, kCancel, kYes, kNo };
 
 MessageResult ShowMessage(HWND owner, std::wstring_view text, MessageIcon icon = MessageIcon::kInformation,

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace cv::win {
 
 namespace {
@@ -44,6 +46,39 @@ void ToolButton::SetImage(int index) {
   if (hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
+void ToolButton::SetCaption(const std::wstring& caption, bool bold) {
+  caption_ = caption;
+  bold_ = bold;
+  if (hwnd()) {
+    SetWindowTextW(hwnd(), caption.c_str());  // lets tests and screen readers find the button by text
+    InvalidateRect(hwnd(), nullptr, FALSE);
+  }
+}
+
+void ToolButton::SetLook(const Look* look) {
+  look_ = look;
+  if (hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+HFONT ToolbarCaptionFont(bool bold) {
+  static HFONT normal = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
+                                    L"Microsoft YaHei");
+  static HFONT heavy = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
+                                   L"Microsoft YaHei");
+  return bold ? heavy : normal;
+}
+
+int ToolButton::CaptionedWidth(const std::wstring& caption, bool bold, int image_size, bool drop_down) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ToolbarCaptionFont(bold));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  const int arrow = drop_down ? 12 : 0;
+  return std::max(image_size + 16, static_cast<int>(size.cx) + 14 + arrow);
+}
+
 LRESULT ToolButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND:
@@ -65,11 +100,15 @@ LRESULT ToolButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(hwnd(), nullptr, FALSE);
       return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDBLCLK: {
+      RECT rc;
+      GetClientRect(hwnd(), &rc);
+      arrow_clicked_ = drop_down_ && !caption_.empty() && static_cast<short>(LOWORD(lp)) >= rc.right - 12;
       pressed_ = true;
       SetCapture(hwnd());
       InvalidateRect(hwnd(), nullptr, FALSE);
       return 0;
+    }
     case WM_LBUTTONUP: {
       const bool was_pressed = pressed_;
       pressed_ = false;
@@ -131,7 +170,34 @@ void ToolButton::Paint(HDC target) {
     DeleteObject(pen);
   }
 
-  if (glyph_ == Glyph::kImage && images_) {
+  if (glyph_ == Glyph::kImage && !caption_.empty()) {
+    // Large toolbar button: the picture on top, the caption under it, the arrow beside the caption.
+    const int arrow_space = drop_down_ ? 12 : 0;
+    if (images_) {
+      const int s = images_->size();
+      images_->Draw(dc, image_index_, (w - s) / 2 + (pressed_ ? 1 : 0), 4 + (pressed_ ? 1 : 0), !enabled);
+    }
+    HGDIOBJ old_font = SelectObject(dc, ToolbarCaptionFont(bold_));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, enabled ? RGB(20, 30, 45) : RGB(150, 155, 160));
+    RECT text{2, h - 20, w - 2 - arrow_space, h - 3};
+    if (pressed_) OffsetRect(&text, 1, 1);
+    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text,
+              DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old_font);
+    if (drop_down_) {
+      const int ax = w - 13;
+      const int ay = h - 12;
+      HPEN pen = CreatePen(PS_SOLID, 1, enabled ? RGB(40, 50, 70) : RGB(160, 160, 160));
+      HGDIOBJ op = SelectObject(dc, pen);
+      for (int i = 0; i < 3; ++i) {
+        MoveToEx(dc, ax + i, ay + i, nullptr);
+        LineTo(dc, ax + 5 - i, ay + i);
+      }
+      SelectObject(dc, op);
+      DeleteObject(pen);
+    }
+  } else if (glyph_ == Glyph::kImage && images_) {
     const int arrow_space = drop_down_ ? 9 : 0;
     const int s = images_->size();
     const int x = (w - arrow_space - s) / 2 + (pressed_ ? 1 : 0);

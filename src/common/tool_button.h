@@ -23,6 +23,16 @@ class ToolButton : public Window {
   bool checked() const { return checked_; }
   void SetImage(int index);
   int command_id() const { return command_id_; }
+  // A caption under the image (large toolbar buttons); bold for the editor's done buttons. Changing
+  // the look swaps the colours, as a skin change does.
+  void SetCaption(const std::wstring& caption, bool bold = false);
+  const std::wstring& caption() const { return caption_; }
+  void SetLook(const Look* look);
+  // True when a click on the drop-down arrow part (the right 12 pixels of a captioned drop-down
+  // button) pressed it last; the face and the arrow may then do different things.
+  bool arrow_clicked() const { return arrow_clicked_; }
+  // The width a captioned button needs for its caption and image.
+  static int CaptionedWidth(const std::wstring& caption, bool bold, int image_size, bool drop_down);
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -40,6 +50,12 @@ class ToolButton : public Window {
   bool pressed_ = false;
   bool checked_ = false;
   bool tracking_ = false;
+  std::wstring caption_;
+  bool bold_ = false;
+  bool arrow_clicked_ = false;
 };
+
+// The font of toolbar captions (one shared object; `bold` for done buttons).
+HFONT ToolbarCaptionFont(bool bold);
 
 }  // namespace cv::win
