@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "core/base/utf.h"
 
@@ -110,7 +111,11 @@ ImageFormat DetectFormat(Stream& in) {
 }
 
 Result<Image> DecodeImage(Stream& in, const DecodeOptions& options) {
-  switch (DetectFormat(in)) {
+  const ImageFormat format = DetectFormat(in);
+  if (options.page != 0 && format != ImageFormat::kTiff && format != ImageFormat::kUnknown) {
+    return Fail(std::string(FormatName(format)) + ": no page " + std::to_string(options.page + 1));
+  }
+  switch (format) {
     case ImageFormat::kBmp: return DecodeBmp(in, options);
     case ImageFormat::kGif: return DecodeGif(in, options);
     case ImageFormat::kJpeg: return DecodeJpeg(in, options);

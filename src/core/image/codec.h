@@ -39,6 +39,7 @@ struct EncodeOptions {
   TgaOptions tga;
 };
 
+// Formats other than TIFF hold one page: asking them for another is an error.
 Result<Image> DecodeImage(Stream& in, const DecodeOptions& options = {});
 // Pages in the data: TIFF counts its directories, every other format holds one.
 Result<int> CountPages(Stream& in);

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)cv::CountPages(in);
   in.Seek(0, cv::SeekFrom::kBegin);
   cv::DecodeOptions o = cv::fuzz::Limits();
-  o.page = size > 0 ? data[size - 1] % 3 : 0;
+  // Other pages of a TIFF too; every other format has only page 0.
+  if (cv::DetectFormat(in) == cv::ImageFormat::kTiff && size > 0) o.page = data[size - 1] % 3;
   cv::fuzz::Exercise(cv::DecodeImage(in, o));
   in.Seek(0, cv::SeekFrom::kBegin);
   (void)cv::EstimateJpegQuality(in);
