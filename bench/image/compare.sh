@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times cvimage against libjpeg-turbo's cjpeg/djpeg and ImageMagick's convert on the same synthetic
 # screenshots (1920x1080 and 3840x2160), side by side in one run. Every command is a whole process
-# run: reading the input file, the work, writing the output. The best of RUNS runs counts.
+# run: reading the input file, the work, writing the output. The two sides of a comparison run in
+# turns, RUNS times each, and the best time of each counts.
 #
 #   bench/image/compare.sh [BUILD_DIR]     (default build/bench; configured and built when missing)
 #   RUNS=7 CONVERT=/usr/bin/convert bench/image/compare.sh
@@ -30,17 +31,27 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 "$BENCH" --write-samples "$TMP" >/dev/null
 
-# Best wall time in milliseconds of RUNS runs of a command.
-best_ms() {
-  local best=999999999 start end ms
-  for ((i = 0; i < RUNS; i++)); do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s%N)
-    ms=$(( (end - start) / 1000000 ))
-    (( ms < best )) && best=$ms
+# Wall time of one run of a command, in milliseconds.
+once_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
+}
+
+# Best times of two commands (separated by --), run in turns so that both meet the same load.
+# Prints "ours theirs".
+pair_ms() {
+  local a=() b=() seen=0 arg best_a=999999999 best_b=999999999 t
+  for arg in "$@"; do
+    if [ "$arg" = "--" ]; then seen=1; elif [ $seen = 0 ]; then a+=("$arg"); else b+=("$arg"); fi
   done
-  echo "$best"
+  for ((i = 0; i < RUNS; i++)); do
+    t=$(once_ms "${a[@]}"); (( t < best_a )) && best_a=$t
+    t=$(once_ms "${b[@]}"); (( t < best_b )) && best_b=$t
+  done
+  echo "$best_a $best_b"
 }
 
 size_of() { stat -c %s "$1"; }
@@ -60,27 +71,24 @@ for size in 1920x1080 3840x2160; do
   in=$TMP/shot_$size.bmp
   for sampling in "high 2x2 4:2:0" "none 1x1 4:4:4"; do
     set -- $sampling
-    ours=$(best_ms "$CV" convert "$in" "$TMP/o.jpg" --quality 90 --subsampling "$1")
-    theirs=$(best_ms cjpeg -quality 90 -sample "$2" -outfile "$TMP/c.jpg" "$in")
+    read -r ours theirs < <(pair_ms "$CV" convert "$in" "$TMP/o.jpg" --quality 90 --subsampling "$1" -- \
+      cjpeg -quality 90 -sample "$2" -outfile "$TMP/c.jpg" "$in")
     row "$size jpeg q90 $3" "$ours" "$theirs" cjpeg "$(size_of "$TMP/o.jpg")" "$(size_of "$TMP/c.jpg")"
   done
-  ours=$(best_ms "$CV" convert "$in" "$TMP/o.png")
-  theirs=$(best_ms "$CONVERT" "$in" "$TMP/m.png")
+  read -r ours theirs < <(pair_ms "$CV" convert "$in" "$TMP/o.png" -- "$CONVERT" "$in" "$TMP/m.png")
   row "$size png encode" "$ours" "$theirs" convert "$(size_of "$TMP/o.png")" "$(size_of "$TMP/m.png")"
 
   "$CONVERT" "$in" -quality 90 "$TMP/d.jpg"
-  ours=$(best_ms "$CV" convert "$TMP/d.jpg" "$TMP/o.bmp")
-  theirs=$(best_ms djpeg -bmp -outfile "$TMP/c.bmp" "$TMP/d.jpg")
+  read -r ours theirs < <(pair_ms "$CV" convert "$TMP/d.jpg" "$TMP/o.bmp" -- djpeg -bmp -outfile "$TMP/c.bmp" "$TMP/d.jpg")
   row "$size jpeg decode" "$ours" "$theirs" djpeg
-  theirs=$(best_ms "$CONVERT" "$TMP/d.jpg" "$TMP/m.bmp")
+  read -r ours theirs < <(pair_ms "$CV" convert "$TMP/d.jpg" "$TMP/o.bmp" -- "$CONVERT" "$TMP/d.jpg" "$TMP/m.bmp")
   row "$size jpeg decode" "$ours" "$theirs" convert
-  ours=$(best_ms "$CV" convert "$TMP/m.png" "$TMP/o.bmp")
-  theirs=$(best_ms "$CONVERT" "$TMP/m.png" "$TMP/m.bmp")
+  read -r ours theirs < <(pair_ms "$CV" convert "$TMP/m.png" "$TMP/o.bmp" -- "$CONVERT" "$TMP/m.png" "$TMP/m.bmp")
   row "$size png decode" "$ours" "$theirs" convert
 done
 in=$TMP/shot_3840x2160.bmp
-ours=$(best_ms "$CV" convert "$in" "$TMP/o.bmp" --resize 50% --filter lanczos3)
-theirs=$(best_ms "$CONVERT" "$in" -filter Lanczos -resize 50% "$TMP/m.bmp")
+read -r ours theirs < <(pair_ms "$CV" convert "$in" "$TMP/o.bmp" --resize 50% --filter lanczos3 -- \
+  "$CONVERT" "$in" -filter Lanczos -resize 50% "$TMP/m.bmp")
 row "3840x2160 lanczos to 50%" "$ours" "$theirs" convert
-base=$(best_ms "$CV" convert "$in" "$TMP/o.bmp")
+read -r base _ < <(pair_ms "$CV" convert "$in" "$TMP/o.bmp" -- true)
 echo "(for scale: cvimage reading and writing the 3840x2160 BMP alone takes $base ms)"
