@@ -32,6 +32,16 @@ PANEL=CorvaneScreenCapturePanel
 RECORDER=CorvaneScreenRecorder
 CROSSHAIR=CorvaneScreenCrossHairPanel
 
+# Gives the keyboard to the Wine desktop: with no window manager on the X display, clicks do not
+# move the X focus, and keys would go to whichever window had it last.
+focus_desktop() {
+  xdotool mousemove "${1:-640}" "${2:-600}"
+  local window
+  window=$(xdotool search --name "^$E2E_DESKTOP - Wine desktop\$" 2>/dev/null | head -n1)
+  [ -n "$window" ] && xdotool windowfocus "$window" 2>/dev/null
+  sleep 0.3
+}
+
 # Clicks the centre of child control ID of the first window of CLASS.
 click_child() {
   local rect
@@ -96,4 +106,6 @@ e2e_stop_all() {
   inspect_now wait-gone $PANEL 5000 >/dev/null || true
   inspect_now wait-gone $RECORDER 2000 >/dev/null || true
   inspect_now wait-gone $CROSSHAIR 2000 >/dev/null || true
+  # Helpers a scenario left running (a held hotkey, a test pattern) end with it.
+  pkill -f 'wininspect.exe (hold-hotkey|pattern)' >/dev/null 2>&1 || true
 }

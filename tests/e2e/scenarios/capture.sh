@@ -43,8 +43,7 @@ scenario_capture_full_screen_by_hotkey_to_png() {
   e2e_start wininspect.exe pattern 100 100 400 300 20000
   sleep 2
   screenshot before-capture
-  xdotool mousemove 640 600 click 1
-  sleep 0.5
+  focus_desktop 640 600
   xdotool key Print
   check_eq "the file is named by the template and counter" "shot_00007.png" "$(wait_for_shots)"
   local file="$WINEPREFIX/drive_c/shots/shot_00007.png"
@@ -99,9 +98,7 @@ scenario_capture_fixed_region() {
   inspect wait-visible $PANEL 10000
   click_child $PANEL 108
   inspect wait-visible CorvaneCaptureOverlay 10000
-  sleep 0.5
-  xdotool mousemove 50 400
-  sleep 0.3
+  focus_desktop 50 400
   xdotool key shift+Right
   sleep 0.3
   xdotool key shift+Right
@@ -119,7 +116,7 @@ scenario_capture_fixed_region() {
   inspect wait-visible $PANEL 10000
   click_child $PANEL 108
   inspect wait-visible CorvaneCaptureOverlay 10000
-  sleep 0.5
+  focus_desktop 640 400
   xdotool key Escape
   sleep 2
   check_eq "Esc: no file" 2 "$(shots | wc -l | tr -d ' ')"

@@ -21,8 +21,7 @@ scenario_hotkey_crosshair_pause_and_stop() {
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
   # Hotkeys reach the Wine desktop while it has the X focus.
-  xdotool mousemove 640 400 click 1
-  sleep 1
+  focus_desktop 640 400
   xdotool key ctrl+F9
   check "the hotkey starts the crosshair" inspect wait $CROSSHAIR 10000
   sleep 1
