@@ -15,7 +15,7 @@
 #include "core/output/file_naming.h"
 #include "core/output/save_formats.h"
 #include "core/pdf/from_image.h"
-#include "core/pdf/simple_text_renderer.h"
+#include "output/gdi_text_renderer.h"
 
 namespace cv::output {
 
@@ -154,9 +154,7 @@ std::u16string AutoSaveImage(const Image& image, DeliveryHost& host, DeliveryOut
 
   Status saved;
   if (options.format == AutoSaveFormat::kPdf) {
-    // Footers are drawn with the writer's own small text renderer until the GDI one arrives with
-    // the page setup dialog.
-    SimpleTextRenderer text;
+    GdiTextRenderer text;
     ImageJpegEncoder jpeg;
     const LocalDateTime now = clock.Now();
     PdfWriteContext context;

@@ -122,3 +122,27 @@ scenario_capture_fixed_region() {
   check_eq "Esc: no file" 2 "$(shots | wc -l | tr -d ' ')"
   check "the panel is back" inspect wait-visible $PANEL 5000
 }
+
+scenario_capture_auto_save_pdf() {
+  autosave_settings 5 'doc_#' AutoSerial=1
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 106
+  check_eq "a PDF was written" "doc_1.pdf" "$(wait_for_shots)"
+  local f="$WINEPREFIX/drive_c/shots/doc_1.pdf"
+  check "it is a sound PDF" qpdf --check "$f"
+  check_eq "of one page" 1 "$(pdfinfo "$f" 2>/dev/null | awk '/^Pages:/ {print $2}')"
+  check "holding the screen as one image" test "$(pdfimages -list "$f" 2>/dev/null | awk 'NR>2' | wc -l)" -ge 1
+}
+
+scenario_capture_pdf_with_page_numbers() {
+  autosave_settings 5 'num_#' AutoSerial=1 AutoPDF_ShowPageN=true
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 106
+  check_eq "a PDF was written" "num_1.pdf" "$(wait_for_shots)"
+  local f="$WINEPREFIX/drive_c/shots/num_1.pdf"
+  check "it is a sound PDF" qpdf --check "$f"
+  pdftoppm -r 50 -png "$f" "$E2E_WORK/num" 2>/dev/null
+  check "it renders" test -s "$E2E_WORK/num-1.png"
+}
