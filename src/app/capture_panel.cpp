@@ -12,6 +12,7 @@
 #include "common/sounds.h"
 #include "common/text.h"
 #include "core/output/destinations.h"
+#include "editor/editor_window.h"
 
 namespace cv::app {
 
@@ -152,8 +153,11 @@ void TMainPanel::FormCreate() {
 void TMainPanel::StartUpTimerTimer() {
   startup_timer_.Stop();
   if (mode_.kind == StartKind::kEditorOnly) {
-    // The editor window arrives with the editor; until then the editor-only instance has nothing
-    // to show and ends as it would after its editor closed.
+    // The editor-only instance: the file opens in the editor (a file that is no image says so),
+    // and the instance ends when the editor closes.
+    editor::SimpleEditorHost host(hwnd(), settings_);
+    editor::TMainWin editor_window(host);
+    if (editor_window.Create() && editor_window.page().OpenFile(mode_.file, false, true)) editor_window.ShowModal();
     PostMessageW(hwnd(), WM_CLOSE, 0, 0);
     return;
   }

@@ -1,0 +1,73 @@
+#pragma once
+// The editor's one table of commands: ids, menu captions, shortcut texts, pictures and whether the
+// command works in this build. The menu bar, the large toolbar, the context menu, the keyboard
+// accelerators and the tests all read it.
+#include <windows.h>
+
+#include <span>
+#include <string_view>
+
+namespace cv::editor {
+
+// Pictures of the editor strips (src/resources/art/editor*.bmp, devtools/art/make_editor_art.py).
+enum EditorImage : int {
+  kImgNone = -1,
+  kImgOpen = 0, kImgSaveAs, kImgPrint, kImgEmail, kImgWord, kImgPowerPoint, kImgExcel, kImgFtp, kImgExternal,
+  kImgUndo, kImgRedo, kImgSelPan, kImgSelRect, kImgSelCircle, kImgSelFreehand, kImgSelPolygon, kImgSelRounded,
+  kImgCrop, kImgCut, kImgCopy, kImgPaste, kImgZoom, kImgPagePrevious, kImgPageNext, kImgDraw, kImgCaption,
+  kImgEdge, kImgResize, kImgSpotlight, kImgBlur, kImgDone, kImgAutoSave, kImgClipboard, kImgRotateLeft,
+  kImgRotateRight, kImgSettings, kImgFolder, kImgProperties, kImgClose, kImgDelete, kImgFit, kImgActualSize,
+  kImgRecent, kImgPicker, kImgRecorder,
+};
+
+enum EditorCommand : int {
+  kEdNone = 0,
+  // File
+  kEdOpen = 5001, kEdSaveAs, kEdSaveSelectionAs, kEdPrint, kEdEmail, kEdSendWord, kEdSendExcel,
+  kEdSendPowerPoint, kEdSendFtp, kEdOffice, kEdExternalEdit, kEdExternalEditors, kEdOpenFolder, kEdProperties,
+  kEdClose, kEdRecentPrevious, kEdRecentNext, kEdRecentClear,
+  // Edit
+  kEdUndo = 5101, kEdRedo, kEdCut, kEdCopy, kEdPaste, kEdDelete, kEdSelectAll, kEdSelectNone, kEdInvertSelection,
+  kEdSelectionSize, kEdSelectMode, kEdModePan, kEdModeRectangle, kEdModeCircle, kEdModeFreehand,
+  kEdModePolygon, kEdModeRounded, kEdCrop, kEdTransparent,
+  // View
+  kEdZoomIn = 5201, kEdZoomOut, kEdFitWindow, kEdFitValue, kEdFitWidth, kEdActualSize, kEdZoom100, kEdZoom200,
+  kEdZoom300, kEdZoom400, kEdZoom500, kEdZoom600, kEdZoom700, kEdZoom800, kEdZoom900, kEdZoomSelection,
+  kEdZoomTo, kEdPagePrevious, kEdPageNext,
+  // Image
+  kEdRotateLeft = 5301, kEdRotateRight, kEdFlipHorizontal, kEdFlipVertical, kEdRotateAngle, kEdResize,
+  kEdCanvasSize, kEdExpandCanvas, kEdReduce256, kEdReduce128, kEdReduce64, kEdReduce32, kEdReduce16, kEdReduce8,
+  kEdReduce4, kEdReduce2, kEdColourCount, kEdAdjustColours, kEdPicker,
+  // Effects and tools
+  kEdEdge = 5401, kEdReflection, kEdBlackWhite, kEdOldPhoto, kEdNegative, kEdSketch, kEdOilPainting,
+  kEdSharpenBlur, kEdBlurSelection, kEdSpotlight, kEdDraw, kEdCaption, kEdRecorder, kEdSettings, kEdHelp,
+  kEdTutorial, kEdAbout,
+  // Captures from the menu bar row
+  kEdCaptureActive = 5501, kEdCaptureWindow, kEdCaptureRectangle, kEdCaptureFreehand, kEdCaptureFullScreen,
+  kEdCaptureScrolling, kEdCaptureFixed,
+  // Finish mode's done button
+  kEdDone = 5601,
+  // Recent files: one id per entry
+  kEdRecentFirst = 5701, kEdRecentLast = kEdRecentFirst + 8,
+};
+
+struct EditorCommandInfo {
+  EditorCommand id;
+  std::wstring_view caption;   // menu caption
+  std::wstring_view keys;      // shortcut text shown in menus
+  int image;                   // EditorImage, or kImgNone
+  bool available;              // false: its feature comes later; shown disabled
+};
+
+std::span<const EditorCommandInfo> EditorCommands();
+const EditorCommandInfo* FindEditorCommand(int id);
+// False for commands whose work belongs to later features.
+bool IsAvailable(int id);
+
+// The keyboard table: the editor's menu shortcuts as accelerators (destroyed by the caller).
+HACCEL CreateEditorAccelerators();
+
+// The large toolbar's button caption of a command (shorter than some menu captions).
+std::wstring_view ToolbarCaption(int id);
+
+}  // namespace cv::editor

@@ -1,0 +1,218 @@
+#pragma once
+// The editor's image page (TimgFrame): the large toolbar, the zoomable view and the four-panel
+// status bar, the image with its file facts and undo stacks, and every editing command. It works
+// the same whether its window is shown or hidden (the capture flow calls the output commands of a
+// hidden page).
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/image_strip.h"
+#include "common/look.h"
+#include "common/string_collection.h"
+#include "common/tool_button.h"
+#include "common/window.h"
+#include "core/image/codec.h"
+#include "core/undo/undo_stack.h"
+#include "core/view/editor_rules.h"
+#include "core/view/page_loader.h"
+#include "editor/editor_commands.h"
+#include "editor/editor_host.h"
+#include "editor/file_drop_target.h"
+#include "editor/image_view.h"
+#include "resources/editor_ids.h"
+
+namespace cv::editor {
+
+class TMainWin;
+
+// Finish mode: the destination whose done button the page shows (0: none).
+enum FinishDestination : int {
+  kFinishNone = 0, kFinishWord = 1, kFinishPowerPoint, kFinishFtp, kFinishClipboard, kFinishFile,
+  kFinishAutoSave, kFinishPrinter, kFinishEmail, kFinishExcel,
+};
+
+// The editor's message texts, S01.. in editor.rc.
+enum EditorText : int {
+  kTextUnrecognised = 1, kTextChangedBeforeClose, kTextChangedBeforeNewImage, kTextChangedBeforeOpen,
+  kTextUnsavedBeforeOpen, kTextChangedBeforePageStep, kTextClearRecent, kTextDoesNotExist, kTextEmptyImage,
+  kTextSaveFailed, kTextNoPrinter, kTextUnknownError, kTextOpenFolderHint, kTextBaseCaption, kTextOpenFilter,
+  kTextOpenTitle, kTextSaveAsTitle, kTextLater, kTextTooLarge,
+};
+
+class TimgFrame final : public win::Window, public ImageViewListener {
+ public:
+  TimgFrame(TMainWin& window, EditorHost& host);
+  ~TimgFrame() override;
+
+  bool Create(HWND parent, const RECT& rect);
+
+  // ---- How an image arrives ----
+  // A capture: a 24-bit image whose resolution is the screen DPI. The file name stays empty.
+  void LoadCapture(Image image);
+  // A capture from the editor's own buttons replaces the image: asks first (false: cancelled),
+  // then forgets the file, the undo steps and the page.
+  bool ReplaceWithCapture(Image image);
+  // Opens a file as Open, recent files and drops do. `ask`: the before-opening prompt first;
+  // `report`: show why a file could not be opened. True when the file is now shown.
+  bool OpenFile(const std::u16string& path, bool ask, bool report);
+  bool view_empty() const { return image_.empty(); }
+  const Image& image() const { return image_; }
+
+  // Finish mode: hides Open, Save As and the Office button and shows the destination's done button.
+  void SetFinishMode(int destination);
+  int finish_mode() const { return finish_mode_; }
+
+  // ---- Output commands (also for a hidden page) ----
+  // The result path, or empty when nothing was saved.
+  std::u16string SaveAsCommand();
+  std::u16string AutoSaveCommand();
+  bool CopyToClipboardCommand();
+  const std::u16string& last_saved_path() const { return last_saved_path_; }
+
+  // ---- Undo ----
+  // Operations save a step before they change the image.
+  bool SaveUndoStep(std::string caption, const std::optional<Rect>& changed_area = std::nullopt);
+  undo::UndoStack& undo_stack() { return undo_; }
+  // After an operation changed the image in place (or replaced it).
+  void ImageReplaced(bool keep_zoom);
+
+  // ---- The window around it ----
+  // The close prompt; false keeps the editor open.
+  bool QueryClose();
+  // Window-level keys (Esc, the plain Alt key); true when handled.
+  bool HandleWindowKey(UINT msg, WPARAM vk);
+  bool HandleCommand(int id, int code);
+  void FirstActivation();
+  HMENU BuildMenuBar();
+  void UpdateMenu(HMENU menu);
+  void RefreshTitle();
+  std::wstring BaseCaption() const;
+  void ApplyLook(const win::Look* look);
+  // Messages: owned by the editor when it is shown, else by the capture panel.
+  HWND MessageOwner() const;
+  std::u16string file_name() const { return file_name_; }
+  int page_index() const { return page_index_; }
+  int page_count() const { return page_count_; }
+  double zoom() const { return view_.zoom(); }
+  ImageViewControl& view() { return view_; }
+  const win::StringCollection& texts() const { return strings_; }
+
+  // ---- ImageViewListener ----
+  void OnViewChanged() override;
+  bool OnViewKeyDown(WPARAM vk) override;
+  bool OnViewWheel(int delta, WPARAM keys, POINT client) override;
+  void OnViewContextMenu(POINT client) override;
+  void OnViewMouseMove(POINT client) override;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnPaint(HDC dc, const RECT& dirty) override;
+  void OnSize(int width, int height) override;
+  void OnTimer(UINT_PTR id) override;
+  bool OnCommand(int id, int code, HWND control) override;
+
+ private:
+  struct ToolItem {
+    int id = 0;             // command, or 0 for a separator
+    std::unique_ptr<win::ToolButton> button;
+    bool visible = true;
+    int left = 0;
+    int width = 0;
+  };
+
+  // Layout and look (image_frame.cpp)
+  void CreateToolbar();
+  void LayOut();
+  void LayOutToolbar(int width);
+  void UpdateToolbarVisibility();
+  ToolItem* FindTool(int id);
+  void SetToolVisible(int id, bool visible);
+  void PaintToolbar(HDC dc);
+  int ToolbarHeight() const;
+  void UpdateStatusBar();
+  void UpdateCommandStates();
+  bool IsCommandEnabled(int id) const;
+  void ShowNotYet();
+  int MonitorWidth() const;
+
+  // Files (image_frame_files.cpp)
+  bool AskBeforeReplacing(view::SaveMoment moment);
+  void OpenCommand();
+  void LoadPage(view::LoadedPage page, const std::u16string& path);
+  void StepPage(int delta);
+  void UpdatePageButtons();
+  void ResetFileState();
+  void RecentCommand(int index);
+  void StepRecentCommand(view::RecentStep step);
+  void ClearRecentCommand();
+  HMENU BuildRecentMenu();
+  void NoteRecent(const std::u16string& path);
+  void OpenFolderCommand();
+  void PropertiesCommand();
+  void ShowMissing(const std::u16string& path);
+  bool FileExists(const std::u16string& path) const;
+  void RefreshFileSize();
+  void DoneCommand();
+  void HandleDrop(const std::vector<std::wstring>& files);
+  void StartExternalWatch(const std::u16string& path, bool own_file);
+  void ExternalFileTimer();
+  std::u16string SaveAsTo(const std::u16string& path, int type_index);
+  void ReadBack(const std::u16string& path);
+
+  // Zoom and keys (image_frame_zoom.cpp)
+  void ZoomCommand(int id, bool about_pointer);
+  void ZoomAboutPointer(double zoom);
+  double FitValue() const;
+  void ShowZoomMenu();
+  void ApplyZoomFace();
+  bool PointerInView(POINT* client) const;
+
+  TMainWin& window_;
+  EditorHost& host_;
+  win::StringCollection strings_{IDS_EDITOR_BASE, 30};
+
+  // The page's state.
+  Image image_;
+  std::u16string file_name_;
+  int64_t file_size_ = 0;
+  bool loaded_from_file_ = false;
+  ImageFormat file_format_ = ImageFormat::kUnknown;
+  int page_index_ = 0;
+  int page_count_ = 1;
+  std::optional<int> jpeg_quality_;
+  undo::UndoStack undo_;
+  std::u16string external_file_;
+  FILETIME external_time_{};
+  bool external_is_own_file_ = false;
+  std::u16string last_saved_path_;
+  bool auto_close_suppressed_ = false;
+  bool handed_over_ = false;
+  int finish_mode_ = kFinishNone;
+
+  // Controls.
+  ImageViewControl view_;
+  HWND status_ = nullptr;
+  HWND tooltip_ = nullptr;
+  std::vector<ToolItem> tools_;
+  win::ImageStrip images24_;
+  win::ImageStrip images16_;
+  win::ImageStrip panel_images16_;
+  const win::Look* look_ = nullptr;
+  std::vector<HBITMAP> menu_bitmaps_;
+  HMENU recent_menu_ = nullptr;
+  FileDropTarget drop_target_;
+  std::wstring pending_drop_;
+  win::Timer checker_timer_;
+  win::Timer watcher_timer_;
+  int status_widths_[4] = {130, 100, 130, 100};
+  std::wstring status_texts_[4];
+  bool first_activation_done_ = false;
+  bool loading_ = false;
+};
+
+}  // namespace cv::editor

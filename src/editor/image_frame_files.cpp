@@ -1,0 +1,618 @@
+// Files of the image page: opening (the dialog, recent files, drops), multi-page TIFF stepping,
+// Save As with its consequences, the unsaved-changes prompts, the done buttons and the watcher of a
+// file handed to an external editor.
+#include <windows.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <filesystem>
+
+#include "common/message_box.h"
+#include "common/os_version.h"
+#include "common/shell_facts.h"
+#include "common/text.h"
+#include "core/image/transform.h"
+#include "core/output/save_formats.h"
+#include "core/pdf/from_image.h"
+#include "core/pdf/simple_text_renderer.h"
+#include "core/view/page_loader.h"
+#include "core/view/status_text.h"
+#include "editor/editor_window.h"
+#include "editor/image_frame.h"
+#include "output/dispatch.h"
+
+namespace cv::editor {
+
+namespace {
+
+const wchar_t* W16(const std::u16string& s) { return win::W(s.c_str()); }
+
+bool FolderExists(const std::u16string& folder) {
+  if (folder.empty()) return false;
+  const DWORD a = GetFileAttributesW(W16(folder));
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::u16string ShellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = L"";
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  std::u16string folder = win::ToU16(path);
+  if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
+  return folder;
+}
+
+// A filter text with "|" between its parts, as the common dialogs want it: NUL-separated.
+std::wstring DialogFilter(const std::wstring& text) {
+  std::wstring filter = text;
+  for (auto& c : filter) {
+    if (c == L'|') c = L'\0';
+  }
+  filter.push_back(L'\0');
+  filter.push_back(L'\0');
+  return filter;
+}
+
+// The output dispatch's view of this page (auto-save needs the settings and the recent list).
+class PageDelivery final : public output::DeliveryHost {
+ public:
+  PageDelivery(HWND owner, EditorHost& host) : owner_(owner), host_(host) {}
+  HWND OwnerWindow() override { return owner_; }
+  app::AppSettings& Settings() override { return host_.Settings(); }
+  bool ShowInEditor(output::CaptureResult&) override { return false; }
+  void AddRecentFile(const std::u16string& path) override {
+    auto& s = host_.Settings();
+    view::NoteRecentFile(s.recent_files, path, s.program.Get(prog::KeepRecentFiles));
+  }
+
+ private:
+  HWND owner_;
+  EditorHost& host_;
+};
+
+EncodeOptions EncodeOptionsFor(const SaveAsOptions& o) {
+  EncodeOptions e;
+  e.jpeg.quality = o.jpegQuality;
+  e.jpeg.subsampling = o.jpegSubsampling == JpegSubsampling::kHigh     ? ChromaSubsampling::kHigh
+                       : o.jpegSubsampling == JpegSubsampling::kMedium ? ChromaSubsampling::kMedium
+                                                                        : ChromaSubsampling::kNone;
+  e.png.compression_level = o.pngCompression;
+  e.gif.colors = GifColoursForIndex(o.gifColourIndex);
+  e.tiff.compression = o.tiffLzw ? TiffCompression::kLzw : TiffCompression::kNone;
+  return e;
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() : old_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(old_); }
+
+ private:
+  HCURSOR old_;
+};
+
+}  // namespace
+
+bool TimgFrame::FileExists(const std::u16string& path) const {
+  const DWORD a = GetFileAttributesW(W16(path));
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void TimgFrame::RefreshFileSize() {
+  file_size_ = 0;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!file_name_.empty() && GetFileAttributesExW(W16(file_name_), GetFileExInfoStandard, &data)) {
+    file_size_ = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+}
+
+void TimgFrame::RefreshTitle() {
+  if (!window_.hwnd()) return;
+  const std::u16string title = view::WindowTitle(file_name_, host_.Settings().program.Get(prog::ShowFullPath),
+                                                 win::ToU16(BaseCaption()));
+  SetWindowTextW(window_.hwnd(), W16(title));
+}
+
+void TimgFrame::NoteRecent(const std::u16string& path) {
+  auto& s = host_.Settings();
+  view::NoteRecentFile(s.recent_files, path, s.program.Get(prog::KeepRecentFiles));
+}
+
+void TimgFrame::ShowMissing(const std::u16string& path) {
+  window_.SetDialogOpen(true);
+  const std::wstring text = L"\"" + win::ToWide(path) + L"\" " + strings_.S(kTextDoesNotExist);
+  win::ShowMessage(MessageOwner(), text, win::MessageIcon::kError);
+  window_.SetDialogOpen(false);
+}
+
+// ---- The unsaved-changes prompts ----
+
+bool TimgFrame::AskBeforeReplacing(view::SaveMoment moment) {
+  const view::PageFacts facts{undo_.can_undo(), false, !file_name_.empty(), view_empty()};
+  const view::SavePrompt prompt =
+      view::DecideSavePrompt(moment, facts, host_.Settings().program.Get(prog::RemindSave));
+  int text = 0;
+  switch (prompt) {
+    case view::SavePrompt::kNone: return true;
+    case view::SavePrompt::kChangedBeforeClose: text = kTextChangedBeforeClose; break;
+    case view::SavePrompt::kChangedBeforeNewImage: text = kTextChangedBeforeNewImage; break;
+    case view::SavePrompt::kChangedBeforeOpen: text = kTextChangedBeforeOpen; break;
+    case view::SavePrompt::kUnsavedBeforeOpen: text = kTextUnsavedBeforeOpen; break;
+    case view::SavePrompt::kChangedBeforePageStep: text = kTextChangedBeforePageStep; break;
+  }
+  window_.SetDialogOpen(true);
+  const win::MessageResult r = win::ShowMessage(MessageOwner(), strings_.S(text), win::MessageIcon::kConfirmation,
+                                                win::MessageButtons::kYesNoCancel);
+  window_.SetDialogOpen(false);
+  if (r == win::MessageResult::kCancel) return false;
+  if (r == win::MessageResult::kNo) return true;
+  auto_close_suppressed_ = view::SaveSuppressesAutoClose(prompt);
+  const bool saved = !SaveAsCommand().empty();
+  auto_close_suppressed_ = false;
+  // A save that did not happen stops here too: going on would throw the changes away.
+  return saved;
+}
+
+// ---- Opening ----
+
+void TimgFrame::OpenCommand() {
+  const auto& s = host_.Settings().program;
+  std::u16string start = s.Get(prog::lastSaveAsPath);
+  if (!FolderExists(start)) start = ShellFolder(CSIDL_MYPICTURES);
+  const std::wstring filter = DialogFilter(strings_.S(kTextOpenFilter));
+  wchar_t file[32768] = L"";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = MessageOwner();
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+  const std::wstring start_wide = win::ToWide(start);
+  ofn.lpstrInitialDir = start_wide.empty() ? nullptr : start_wide.c_str();
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+  window_.SetDialogOpen(true);
+  const BOOL chosen = GetOpenFileNameW(&ofn);
+  window_.SetDialogOpen(false);
+  if (!chosen) return;
+  OpenFile(win::ToU16(file), true, true);
+}
+
+bool TimgFrame::OpenFile(const std::u16string& path, bool ask, bool report) {
+  if (ask && !AskBeforeReplacing(view::SaveMoment::kOpenOtherFile)) return false;
+  view::PageLoadResult loaded;
+  {
+    WaitCursor wait;
+    loaded = view::LoadPage(path, 0);
+  }
+  if (!loaded.page) {
+    // The picture shown so far stays: a file that cannot be read replaces nothing.
+    if (report) {
+      window_.SetDialogOpen(true);
+      win::ShowMessage(MessageOwner(),
+                       strings_.S(loaded.error == view::PageLoadError::kTooLarge ? kTextTooLarge : kTextUnrecognised),
+                       win::MessageIcon::kError);
+      window_.SetDialogOpen(false);
+    }
+    return false;
+  }
+  LoadPage(std::move(*loaded.page), path);
+  view_.SetZoom(100);
+  host_.Settings().program.Set(prog::lastSaveAsPath, std::u16string(view::FolderPart(path)));
+  NoteRecent(path);
+  UpdateStatusBar();
+  UpdateCommandStates();
+  return true;
+}
+
+void TimgFrame::LoadPage(view::LoadedPage page, const std::u16string& path) {
+  loading_ = true;
+  image_ = std::move(page.image);
+  file_name_ = path;
+  loaded_from_file_ = true;
+  file_format_ = page.format;
+  page_index_ = page.page_index;
+  page_count_ = page.page_count;
+  jpeg_quality_ = page.jpeg_quality;
+  RefreshFileSize();
+  undo_.Clear();
+  external_file_.clear();
+  view_.SetImage(&image_);
+  loading_ = false;
+  RefreshTitle();
+  UpdatePageButtons();
+}
+
+void TimgFrame::ResetFileState() {
+  file_name_.clear();
+  file_size_ = 0;
+  loaded_from_file_ = false;
+  file_format_ = ImageFormat::kUnknown;
+  page_index_ = 0;
+  page_count_ = 1;
+  jpeg_quality_.reset();
+  undo_.Clear();
+  external_file_.clear();
+  RefreshTitle();
+  UpdatePageButtons();
+}
+
+void TimgFrame::LoadCapture(Image image) {
+  ResetFileState();
+  image_ = std::move(image);
+  view_.SetImage(&image_);
+  UpdateStatusBar();
+  UpdateCommandStates();
+}
+
+bool TimgFrame::ReplaceWithCapture(Image image) {
+  if (!AskBeforeReplacing(view::SaveMoment::kNewImage)) return false;
+  LoadCapture(std::move(image));
+  const auto& s = host_.Settings().program;
+  if (s.Get(prog::AutoCopyToClipboard) && s.Get(prog::CaptureDestination) != 1) CopyToClipboardCommand();
+  return true;
+}
+
+// ---- Multi-page TIFF ----
+
+void TimgFrame::UpdatePageButtons() {
+  const bool pages = page_count_ > 1;
+  if (pages) {
+    view_.SetLabel(win::ToWide(view::PageLabel(page_index_, page_count_)), RGB(255, 0, 0), 9, 2);
+  } else {
+    view_.SetLabel(L"", RGB(255, 0, 0), 9, 2);
+  }
+  if (hwnd()) LayOut();
+  UpdateCommandStates();
+}
+
+void TimgFrame::StepPage(int delta) {
+  const int target = page_index_ + delta;
+  if (page_count_ <= 1 || target < 0 || target >= page_count_) return;
+  if (!FileExists(file_name_)) {
+    ShowMissing(file_name_);
+    return;
+  }
+  // Edits on this page would be thrown away: ask first, as opening another file does.
+  if (!AskBeforeReplacing(view::SaveMoment::kStepPage)) return;
+  view::PageLoadResult loaded;
+  {
+    WaitCursor wait;
+    loaded = view::LoadPage(file_name_, target);
+  }
+  if (!loaded.page) {
+    window_.SetDialogOpen(true);
+    win::ShowMessage(MessageOwner(), strings_.S(kTextUnrecognised), win::MessageIcon::kError);
+    window_.SetDialogOpen(false);
+    return;
+  }
+  const double zoom = view_.zoom();
+  LoadPage(std::move(*loaded.page), file_name_);
+  view_.SetZoom(zoom);
+  UpdateStatusBar();
+}
+
+// ---- Recent files ----
+
+HMENU TimgFrame::BuildRecentMenu() {
+  HMENU menu = CreatePopupMenu();
+  const auto& list = host_.Settings().recent_files;
+  if (list.empty()) {
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, L"(空)");
+  } else {
+    for (size_t i = 0; i < list.size() && i < view::kRecentFileLimit; ++i) {
+      const bool current = view::SamePath(list[i], file_name_);
+      AppendMenuW(menu, MF_STRING | (current ? MF_CHECKED : 0), static_cast<UINT_PTR>(kEdRecentFirst + i),
+                  W16(view::RecentFileCaption(i, list[i])));
+    }
+  }
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (int id : {kEdRecentPrevious, kEdRecentNext, kEdRecentClear}) {
+    const EditorCommandInfo* info = FindEditorCommand(id);
+    std::wstring text(info->caption);
+    if (!info->keys.empty()) text += L"\t" + std::wstring(info->keys);
+    AppendMenuW(menu, MF_STRING | (IsCommandEnabled(id) ? 0 : MF_GRAYED), static_cast<UINT_PTR>(id), text.c_str());
+  }
+  return menu;
+}
+
+void TimgFrame::RecentCommand(int index) {
+  auto& s = host_.Settings();
+  if (index < 0 || static_cast<size_t>(index) >= s.recent_files.size()) return;
+  const std::u16string path = s.recent_files[static_cast<size_t>(index)];
+  if (!FileExists(path)) {
+    ShowMissing(path);
+    view::RemoveMissingRecentFiles(s.recent_files, [this](const std::u16string& p) { return FileExists(p); });
+    return;
+  }
+  if (view::HasPdfExtension(path)) {
+    ShellExecuteW(nullptr, L"open", W16(path), nullptr, nullptr, SW_SHOWNORMAL);
+    return;
+  }
+  OpenFile(path, true, true);
+}
+
+void TimgFrame::StepRecentCommand(view::RecentStep step) {
+  auto& s = host_.Settings();
+  if (!s.program.Get(prog::KeepRecentFiles)) return;
+  const auto next =
+      view::StepRecent(s.recent_files, file_name_, step, [this](const std::u16string& p) { return FileExists(p); });
+  if (next) OpenFile(*next, true, true);
+}
+
+void TimgFrame::ClearRecentCommand() {
+  window_.SetDialogOpen(true);
+  const win::MessageResult r = win::ShowMessage(MessageOwner(), strings_.S(kTextClearRecent),
+                                                win::MessageIcon::kConfirmation, win::MessageButtons::kYesNo);
+  window_.SetDialogOpen(false);
+  if (r == win::MessageResult::kYes) host_.Settings().recent_files.clear();
+}
+
+// ---- The file's folder and properties ----
+
+void TimgFrame::OpenFolderCommand() {
+  if (!FileExists(file_name_)) {
+    ShowMissing(file_name_);
+    return;
+  }
+  if (host_.Settings().program.Get(prog::MinWhenOpenFolder)) ShowWindow(window_.hwnd(), SW_MINIMIZE);
+  bool shown = false;
+  if (win::OsGeneration() >= 6 || win::OsGeneration() == -1) {
+    if (PIDLIST_ABSOLUTE item = ILCreateFromPathW(W16(file_name_))) {
+      shown = SUCCEEDED(SHOpenFolderAndSelectItems(item, 0, nullptr, 0));
+      ILFree(item);
+    }
+  }
+  if (!shown) {
+    const std::wstring args = L"/select,\"" + win::ToWide(file_name_) + L"\"";
+    ShellExecuteW(nullptr, L"open", L"explorer.exe", args.c_str(), nullptr, SW_SHOWNORMAL);
+  }
+}
+
+void TimgFrame::PropertiesCommand() {
+  if (!FileExists(file_name_)) {
+    ShowMissing(file_name_);
+    return;
+  }
+  SHELLEXECUTEINFOW info{sizeof(info)};
+  info.fMask = SEE_MASK_INVOKEIDLIST;
+  info.hwnd = window_.hwnd();
+  info.lpVerb = L"properties";
+  info.lpFile = W16(file_name_);
+  info.nShow = SW_SHOW;
+  ShellExecuteExW(&info);
+}
+
+// ---- Drops ----
+
+void TimgFrame::HandleDrop(const std::vector<std::wstring>& files) {
+  std::vector<std::u16string> names;
+  for (const auto& f : files) names.push_back(win::ToU16(f));
+  switch (view::DecideDrop(names, [this](const std::u16string& p) { return FileExists(p); })) {
+    case view::DropAction::kOpenWithShell:
+      ShellExecuteW(nullptr, L"open", files.front().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+      break;
+    case view::DropAction::kOpenInEditor:
+      pending_drop_ = files.front();
+      PostMessageW(hwnd(), WM_APP + 1, 0, 0);
+      break;
+    case view::DropAction::kRefuse:
+      break;
+  }
+}
+
+// ---- Saving ----
+
+std::u16string TimgFrame::SaveAsCommand() {
+  if (view_empty()) {
+    window_.SetDialogOpen(true);
+    win::ShowMessage(MessageOwner(), strings_.S(kTextEmptyImage), win::MessageIcon::kError);
+    window_.SetDialogOpen(false);
+    return {};
+  }
+  auto& settings = host_.Settings();
+  const auto& s = settings.program;
+  const std::u16string last = s.Get(prog::lastSaveAsPath);
+  const std::u16string start =
+      SaveAsStartFolder(last, FolderExists(last), win::CurrentKnownFolders().desktop, win::OsGeneration());
+  std::optional<SaveAsType> type;
+  std::u16string name;
+  if (!file_name_.empty()) {
+    type = SaveAsTypeFromExtension(file_name_);
+    name = std::u16string(view::FileNamePart(file_name_));
+  } else {
+    type = SaveAsTypeFromExtension(ProposedSaveAsExtension(s.Get(prog::NewImageSaveFormat), settings.ini.supportBmp));
+  }
+  const std::u16string filter = SaveAsFilterString();
+  wchar_t file[32768] = L"";
+  const std::wstring name_wide = win::ToWide(name);
+  wcsncpy(file, name_wide.c_str(), std::size(file) - 1);
+  const std::wstring start_wide = win::ToWide(start);
+  const std::wstring default_ext = type ? win::ToWide(SaveAsTypeDetails(*type).extension.substr(1)) : L"jpg";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = MessageOwner();
+  ofn.lpstrFilter = W16(filter);
+  ofn.nFilterIndex = static_cast<DWORD>(SaveAsFilterIndex(type));
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+  ofn.lpstrInitialDir = start_wide.c_str();
+  ofn.lpstrTitle = L"另存为";
+  ofn.lpstrDefExt = default_ext.c_str();
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+  window_.SetDialogOpen(true);
+  const BOOL chosen = GetSaveFileNameW(&ofn);
+  window_.SetDialogOpen(false);
+  if (!chosen) return {};
+  std::u16string path = win::ToU16(file);
+  // A name without a known extension takes the one of the chosen type.
+  const auto chosen_type = SaveAsTypeFromFilterIndex(static_cast<int>(ofn.nFilterIndex));
+  if (!SaveAsTypeFromExtension(path) && chosen_type) path += SaveAsTypeDetails(*chosen_type).extension;
+  return SaveAsTo(path, static_cast<int>(ofn.nFilterIndex));
+}
+
+std::u16string TimgFrame::SaveAsTo(const std::u16string& path, int) {
+  auto& settings = host_.Settings();
+  auto& s = settings.program;
+  const auto type = SaveAsTypeFromExtension(path);
+  if (!type) return {};
+  const bool was_new_image = file_name_.empty();
+  const SaveAsOptions options = SaveAsPresets(s, jpeg_quality_);
+  Status saved;
+  bool multi_page_rewrite = false;
+  {
+    WaitCursor wait;
+    ConstImageView to_save = image_.view();
+    std::optional<Image> flat;
+    if (*type == SaveAsType::kTiff && image_.format() == PixelFormat::kBgra32) {
+      // TIFF files get the picture laid on white.
+      if (auto f = Flatten(image_.view(), Rgb(255, 255, 255))) {
+        flat = std::move(*f);
+        to_save = flat->view();
+      }
+    }
+    if (*type == SaveAsType::kTiff && file_format_ == ImageFormat::kTiff && page_count_ > 1 &&
+        FileExists(file_name_)) {
+      // Every page of the multi-page file goes into the new one, this page edited; through a
+      // temporary file, so the source is still whole while it is read.
+      multi_page_rewrite = true;
+      const std::u16string temp = path + u".tmp";
+      saved = [&]() -> Status {
+        auto source = FileStream::Open(file_name_, FileMode::kRead);
+        if (!source) return Fail(source.error());
+        auto out = FileStream::Open(temp, FileMode::kCreate);
+        if (!out) return Fail(out.error());
+        Status s1 = view::WriteTiffReplacingPage(**source, page_index_, to_save, **out);
+        const bool closed = (*out)->Close();
+        if (s1 && !closed) s1 = Fail("cannot finish writing");
+        return s1;
+      }();
+      if (saved && !MoveFileExW(W16(temp), W16(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        saved = Fail("the new file could not take the old one's place");
+      }
+      if (!saved) DeleteFileW(W16(temp));
+    } else if (*type == SaveAsType::kPdf) {
+      SimpleTextRenderer text;
+      ImageJpegEncoder jpeg;
+      SYSTEMTIME st;
+      GetLocalTime(&st);
+      PdfWriteContext context;
+      context.tallestMonitorHeight = GetSystemMetrics(SM_CYSCREEN);
+      context.now = {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+      context.textRenderer = &text;
+      context.jpegEncoder = &jpeg;
+      const AutoSaveOptions pdf = ReadAutoSaveOptions(s, settings.ini.supportBmp);
+      saved = WriteImagePdf(std::filesystem::path(win::ToWide(path)), to_save, pdf.pdf, context);
+    } else {
+      saved = output::SaveImageSafely(to_save, path, EncodeOptionsFor(options));
+    }
+  }
+  if (!saved) {
+    window_.SetDialogOpen(true);
+    win::ShowMessage(MessageOwner(), strings_.S(kTextSaveFailed), win::MessageIcon::kError);
+    window_.SetDialogOpen(false);
+    return {};
+  }
+  s.Set(prog::lastSaveAsPath, std::u16string(view::FolderPart(path)));
+  if (was_new_image) s.Set(prog::NewImageSaveFormat, NewImageSaveFormatAfterSave(path));
+  file_name_ = path;
+  RefreshFileSize();
+  RefreshTitle();
+  NoteRecent(path);
+  last_saved_path_ = path;
+  if (*type != SaveAsType::kPdf && !multi_page_rewrite) ReadBack(path);
+  if (*type == SaveAsType::kPdf) {
+    file_format_ = ImageFormat::kUnknown;
+    page_count_ = 1;
+    page_index_ = 0;
+    UpdatePageButtons();
+  }
+  // The picture counts as unchanged now.
+  undo_.ClearUndo();
+  UpdateStatusBar();
+  UpdateCommandStates();
+  if (s.Get(prog::AutoCloseEditor) && window_.visible() && !auto_close_suppressed_ && !multi_page_rewrite) {
+    window_.RequestClose();
+  }
+  return path;
+}
+
+void TimgFrame::ReadBack(const std::u16string& path) {
+  // The view shows what was written (the reduced colours of a GIF, JPEG's losses).
+  view::PageLoadResult loaded = view::LoadPage(path, 0);
+  if (!loaded.page) return;
+  const double zoom = view_.zoom();
+  const POINT scroll = view_.scroll_position();
+  image_ = std::move(loaded.page->image);
+  file_format_ = loaded.page->format;
+  page_index_ = loaded.page->page_index;
+  page_count_ = loaded.page->page_count;
+  jpeg_quality_ = loaded.page->jpeg_quality;
+  loaded_from_file_ = true;
+  view_.SetImage(&image_);
+  view_.SetZoom(zoom);
+  view_.ScrollTo(scroll.x, scroll.y);
+  UpdatePageButtons();
+}
+
+std::u16string TimgFrame::AutoSaveCommand() {
+  PageDelivery delivery(MessageOwner(), host_);
+  output::DeliveryOutcome outcome;
+  const std::u16string path = output::AutoSaveImage(image_, delivery, outcome);
+  if (!path.empty()) last_saved_path_ = path;
+  return path;
+}
+
+bool TimgFrame::CopyToClipboardCommand() { return output::CopyImageToClipboard(MessageOwner(), image_.view()); }
+
+void TimgFrame::DoneCommand() {
+  bool done = false;
+  switch (finish_mode_) {
+    case kFinishClipboard:
+      CopyToClipboardCommand();
+      done = true;  // the clipboard always counts as done
+      break;
+    case kFinishFile: done = !SaveAsCommand().empty(); break;
+    case kFinishAutoSave:
+      AutoSaveCommand();
+      done = true;  // auto-save closes in any case
+      break;
+    default: break;
+  }
+  if (done && window_.visible()) {
+    // Closing after a done button does not ask to save.
+    undo_.ClearUndo();
+    window_.RequestClose();
+  }
+}
+
+// ---- The file handed to an external editor ----
+
+void TimgFrame::StartExternalWatch(const std::u16string& path, bool own_file) {
+  external_file_ = path;
+  external_is_own_file_ = own_file;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (GetFileAttributesExW(W16(path), GetFileExInfoStandard, &data)) external_time_ = data.ftLastWriteTime;
+}
+
+void TimgFrame::ExternalFileTimer() {
+  if (external_file_.empty()) return;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(W16(external_file_), GetFileExInfoStandard, &data)) return;
+  if (CompareFileTime(&data.ftLastWriteTime, &external_time_) == 0) return;
+  external_time_ = data.ftLastWriteTime;
+  view::PageLoadResult loaded = view::LoadPage(external_file_, 0);
+  if (!loaded.page) return;  // still being written: the next tick tries again
+  if (external_is_own_file_) {
+    const std::u16string path = external_file_;
+    LoadPage(std::move(*loaded.page), path);
+    StartExternalWatch(path, true);
+  } else {
+    SaveUndoStep("CVC_Canvas");
+    image_ = std::move(loaded.page->image);
+    ImageReplaced(true);
+  }
+  UpdateStatusBar();
+}
+
+}  // namespace cv::editor
