@@ -6,6 +6,7 @@
 //   wininspect wait-visible CLASS [TIMEOUT_MS] / wait-hidden CLASS [TIMEOUT_MS]
 //   wininspect info CLASS                   visible, rectangle, styles, title, process id
 //   wininspect child CLASS ID               screen rectangle of child control ID
+//   wininspect descendant CLASS ID          rectangle, enabled, visible and text of a control at any depth
 //   wininspect count CLASS                  number of top-level windows of CLASS
 //   wininspect send CLASS WORD              send a command word (ShowMe for the Chinese word)
 //   wininspect send-raw CLASS SIZE HEX      send raw WM_COPYDATA bytes with cbData = SIZE
@@ -166,10 +167,12 @@ int wmain(int argc, wchar_t** argv) {
     wc.lpfnWndProc = PatternProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"CorvaneTestPattern";
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     RegisterClassW(&wc);
     HWND w = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"CorvaneTestPattern", L"pattern", WS_POPUP | WS_VISIBLE,
                              _wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(w);  // the active window, for active-window captures
     const DWORD until = GetTickCount() + static_cast<DWORD>(_wtoi(argv[6]));
     MSG m;
     while (GetTickCount() < until) {
@@ -177,6 +180,16 @@ int wmain(int argc, wchar_t** argv) {
       Sleep(20);
     }
     DestroyWindow(w);
+    return 0;
+  }
+  if (verb == L"cursor") {
+    CURSORINFO ci{sizeof(ci)};
+    const BOOL ok = GetCursorInfo(&ci);
+    ICONINFO ii{};
+    const BOOL icon = ci.hCursor && GetIconInfo(ci.hCursor, &ii);
+    std::printf("ok=%d flags=%lu cursor=%p at=%ld,%ld icon=%d hotspot=%lu,%lu\n", ok,
+                static_cast<unsigned long>(ci.flags), static_cast<void*>(ci.hCursor), ci.ptScreenPos.x,
+                ci.ptScreenPos.y, icon, static_cast<unsigned long>(ii.xHotspot), static_cast<unsigned long>(ii.yHotspot));
     return 0;
   }
   if (verb == L"monitors") {
@@ -228,6 +241,58 @@ int wmain(int argc, wchar_t** argv) {
     GetWindowRect(child, &r);
     std::printf("%ld %ld %ld %ld %d\n", r.left, r.top, r.right - r.left, r.bottom - r.top,
                 IsWindowEnabled(child) ? 1 : 0);
+    return 0;
+  }
+  if (verb == L"descendant" && argc >= 4) {
+    // A control anywhere inside the window, by id: "x y w h enabled visible text". For a status
+    // bar the text is every part's, joined by " | "; SB_GETTEXT is not carried across processes,
+    // so its buffer is borrowed from the owner's memory.
+    if (!target) return 1;
+    const int id = _wtoi(argv[3]);
+    HWND found = nullptr;
+    std::vector<HWND> stack{GetWindow(target, GW_CHILD)};
+    while (!stack.empty() && !found) {
+      HWND h = stack.back();
+      stack.pop_back();
+      for (; h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(h) == id) {
+          found = h;
+          break;
+        }
+        if (HWND child = GetWindow(h, GW_CHILD)) stack.push_back(child);
+      }
+    }
+    if (!found) return 1;
+    RECT r;
+    GetWindowRect(found, &r);
+    std::wstring text;
+    wchar_t cls_name[64] = L"";
+    GetClassNameW(found, cls_name, 64);
+    if (_wcsicmp(cls_name, L"msctls_statusbar32") == 0) {
+      constexpr UINT kGetParts = WM_USER + 6;
+      constexpr UINT kGetTextW = WM_USER + 13;
+      DWORD pid = 0;
+      GetWindowThreadProcessId(found, &pid);
+      HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+      void* remote = process ? VirtualAllocEx(process, nullptr, 8192, MEM_COMMIT, PAGE_READWRITE) : nullptr;
+      const int parts = static_cast<int>(SendMessageW(found, kGetParts, 0, 0));
+      for (int i = 0; remote && i < parts; ++i) {
+        wchar_t buffer[4096] = L"";
+        SendMessageW(found, kGetTextW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
+        ReadProcessMemory(process, remote, buffer, sizeof(buffer) - sizeof(wchar_t), nullptr);
+        if (i) text += L" | ";
+        text += buffer;
+      }
+      if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+      if (process) CloseHandle(process);
+    } else {
+      wchar_t buffer[4096] = L"";
+      GetWindowTextW(found, buffer, 4096);
+      text = buffer;
+    }
+    std::printf("%ld %ld %ld %ld %d %d %s\n", r.left, r.top, r.right - r.left, r.bottom - r.top,
+                IsWindowEnabled(found) ? 1 : 0, IsWindowVisible(found) ? 1 : 0,
+                cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(text.c_str())).c_str());
     return 0;
   }
   if (verb == L"send" && argc >= 4) {

@@ -45,7 +45,14 @@ Result<Image> ExecutePlan(const GrabPlan& plan, const DesktopLayout& desktop, bo
     pointer.flags = ci.flags;
     pointer.position = {ci.ptScreenPos.x, ci.ptScreenPos.y};
     ICONINFO ii{};
-    if (pointer.info_ok && ci.hCursor && GetIconInfo(ci.hCursor, &ii)) {
+    bool have_icon = pointer.info_ok && ci.hCursor && GetIconInfo(ci.hCursor, &ii);
+    if (pointer.info_ok && ci.hCursor && !have_icon) {
+      // Some systems do not let another process read the pointer's picture; the standard arrow
+      // stands in for it rather than leaving the pointer out.
+      ci.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+      have_icon = GetIconInfo(ci.hCursor, &ii) != FALSE;
+    }
+    if (have_icon) {
       pointer.icon_ok = true;
       pointer.hotspot = {static_cast<int>(ii.xHotspot), static_cast<int>(ii.yHotspot)};
       if (ii.hbmMask) DeleteObject(ii.hbmMask);

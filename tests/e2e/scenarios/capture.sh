@@ -12,6 +12,8 @@ autosave_settings() {  # FORMAT-CODE TEMPLATE [KEY=VALUE...]
 
 shots() { ls "$WINEPREFIX/drive_c/shots" 2>/dev/null; }
 
+differs_area() { ! same_area "$@"; }
+
 # Waits until the auto-save folder holds a finished file (no temporary file left) and lists it.
 wait_for_shots() {
   local i=0
@@ -145,4 +147,54 @@ scenario_capture_pdf_with_page_numbers() {
   check "it is a sound PDF" qpdf --check "$f"
   pdftoppm -r 50 -png "$f" "$E2E_WORK/num" 2>/dev/null
   check "it renders" test -s "$E2E_WORK/num-1.png"
+}
+
+scenario_capture_active_window_delay_and_repeat() {
+  autosave_settings 3 'win_#' AutoSerial=1 IncludeRepeatLast=true
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 200 150 320 240 60000
+  sleep 2
+  screenshot active-before
+  focus_desktop 900 600
+  xdotool key alt+Print
+  check_eq "the active window was captured" "win_1.png" "$(wait_for_shots)"
+  local f="$WINEPREFIX/drive_c/shots/win_1.png"
+  check_eq "at the window's size" "320x240" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check "with the window's pixels" same_area "$f" "$E2E_OUT/active-before.png" 320x240+0+0 320x240+200+150
+
+  # Repeat takes the same window again.
+  inspect wait-visible $PANEL 10000
+  sleep 1
+  click_child $PANEL 114
+  local i=0
+  while [ ! -e "$WINEPREFIX/drive_c/shots/win_2.png" ] && [ $i -lt 40 ]; do sleep 0.25; i=$((i + 1)); done
+  check_eq "repeat captured the same window" "320x240" "$(identify -format '%wx%h' "$WINEPREFIX/drive_c/shots/win_2.png" 2>/dev/null)"
+
+  # A three-second delay comes before the capture.
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+  autosave_settings 3 'late_#' AutoSerial=1 DelayBeforeCapture=3
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  local start=$SECONDS
+  click_child $PANEL 106
+  wait_for_shots >/dev/null
+  local took=$((SECONDS - start))
+  check "the delay held the capture back ($took s)" test "$took" -ge 3
+}
+
+scenario_capture_includes_the_pointer() {
+  autosave_settings 3 'ptr_#' AutoSerial=1 DisplayMouseCursor=true CaptureMultiScreens=true
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 100 100 400 300 40000
+  sleep 2
+  screenshot pointer-before
+  focus_desktop 300 250
+  xdotool key Print
+  check_eq "captured" "ptr_1.png" "$(wait_for_shots)"
+  local f="$WINEPREFIX/drive_c/shots/ptr_1.png"
+  check "the pointer is drawn where it was" differs_area "$f" "$E2E_OUT/pointer-before.png" 12x12+300+250
+  check "and nowhere else" same_area "$f" "$E2E_OUT/pointer-before.png" 150x100+100+100
 }
