@@ -19,6 +19,8 @@
 #include "core/capture/shape_cut.h"
 #include "core/capture/window_object.h"
 #include "core/image/transform.h"
+#include "editor/editor_host.h"
+#include "editor/editor_window.h"
 #include "output/dispatch.h"
 
 namespace cv::app {
@@ -55,7 +57,15 @@ class PanelDeliveryHost final : public output::DeliveryHost {
   explicit PanelDeliveryHost(TMainPanel& panel) : panel_(panel) {}
   HWND OwnerWindow() override { return panel_.hwnd(); }
   AppSettings& Settings() override { return panel_.settings_; }
-  bool ShowInEditor(output::CaptureResult&) override { return false; }
+  bool ShowInEditor(output::CaptureResult& result) override {
+    editor::SimpleEditorHost host(panel_.hwnd(), panel_.settings_);
+    editor::TMainWin editor_window(host);
+    if (!editor_window.Create()) return false;
+    editor_window.page().LoadCapture(std::move(result.image));
+    editor_window.ShowModal();
+    panel_.settings_.SaveBoard();
+    return true;
+  }
   void AddRecentFile(const std::u16string& path) override { panel_.AddRecentFile(path); }
 
  private:

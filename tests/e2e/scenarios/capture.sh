@@ -198,3 +198,22 @@ scenario_capture_includes_the_pointer() {
   check "the pointer is drawn where it was" differs_area "$f" "$E2E_OUT/pointer-before.png" 12x12+300+250
   check "and nowhere else" same_area "$f" "$E2E_OUT/pointer-before.png" 150x100+100+100
 }
+
+scenario_capture_reaches_the_editor() {
+  mkdir -p "$(ROAMING_DIR)"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" CaptureDestination=0 >/dev/null
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 100 100 400 300 40000
+  sleep 2
+  click_child $PANEL 106
+  check "the capture opens in the editor" inspect wait-visible CorvaneEditorWindow 15000
+  sleep 1
+  screenshot capture-in-editor
+  check_eq "the panel stays out of the way meanwhile" 0 "$(window_field $PANEL visible)"
+  focus_desktop 640 400
+  xdotool key Escape
+  if inspect message-text 3000 >/dev/null; then xdotool key n; fi
+  check "the editor closes" inspect wait-gone CorvaneEditorWindow 10000
+  check "and the panel comes back" inspect wait-visible $PANEL 10000
+}
