@@ -135,17 +135,11 @@ class RecorderWindow final : public win::Window {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace cv;
-  win::MakeProcessDpiAware();
-  const auto args = win::ProcessArguments();
-  if (win::HandlePeerSendMode(args)) return 0;
-
-  std::wstring line = L"start";
-  for (const auto& a : args) line += L" [" + win::ToWide(a) + L"]";
-  win::PeerLog(line);
-
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  const auto parsed = ParseRecorderArguments(args, now.wYear, now.wMonth);
+  const auto args = win::BeginSibling();
+  if (!args) return 0;
+  int year = 0, month = 0;
+  win::CurrentYearMonth(year, month);
+  const auto parsed = ParseRecorderArguments(*args, year, month);
   if (!parsed) {
     win::PeerLog(L"rejected");
     return 2;

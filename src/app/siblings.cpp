@@ -9,6 +9,7 @@
 #include "common/message_pump.h"
 #include "common/os_version.h"
 #include "common/process.h"
+#include "common/sibling_support.h"
 #include "common/text.h"
 
 namespace cv::app {
@@ -36,13 +37,6 @@ int MonitorIndexOf(HWND window) {
   MonitorSearch search{MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), 0, 0};
   EnumDisplayMonitors(nullptr, nullptr, FindMonitorIndex, reinterpret_cast<LPARAM>(&search));
   return search.found;
-}
-
-void CurrentYearMonth(int& year, int& month) {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  year = st.wYear;
-  month = st.wMonth;
 }
 
 }  // namespace
@@ -97,7 +91,7 @@ void TMainPanel::ScreenRecorderCommand() {
 
   RecorderLaunch launch;
   launch.program_folder = win::ToU16(win::ProgramFolder());
-  CurrentYearMonth(launch.year, launch.month);
+  win::CurrentYearMonth(launch.year, launch.month);
   launch.monitor_index = MonitorIndexOf(hwnd());
   launch.min_when_open_folder = s.Get(prog::MinWhenOpenFolder);
   launch.magnifier_helper = s.Get(prog::MagnifierHelper);
@@ -164,7 +158,7 @@ void TMainPanel::CrosshairCommand(bool from_click) {
 
   CrosshairLaunch launch;
   launch.program_folder = win::ToU16(win::ProgramFolder());
-  CurrentYearMonth(launch.year, launch.month);
+  win::CurrentYearMonth(launch.year, launch.month);
   s.Set(prog::CHMagnifyMouse, false);
   launch.settings = cs;
   launch.foreground_window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetForegroundWindow()));

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "common/command_transport.h"
+#include "common/dpi.h"
 #include "common/peer_log.h"
 #include "common/text.h"
 #include "core/base/utf.h"
@@ -29,6 +30,23 @@ bool HandlePeerSendMode(const std::vector<std::u16string>& args) {
     PeerLog(std::wstring(L"sent ") + WordName(*word) + (found ? L"" : L" (no panel)"));
   }
   return true;
+}
+
+std::optional<std::vector<std::u16string>> BeginSibling() {
+  MakeProcessDpiAware();
+  auto args = ProcessArguments();
+  if (HandlePeerSendMode(args)) return std::nullopt;
+  std::wstring line = L"start";
+  for (const auto& a : args) line += L" [" + ToWide(a) + L"]";
+  PeerLog(line);
+  return args;
+}
+
+void CurrentYearMonth(int& year, int& month) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  year = now.wYear;
+  month = now.wMonth;
 }
 
 std::wstring WordName(CommandWord word) {
