@@ -9,6 +9,7 @@
 #include "common/message_box.h"
 #include "common/os_version.h"
 #include "common/text.h"
+#include "core/image/transform.h"
 #include "core/view/status_text.h"
 #include "editor/editor_window.h"
 #include "resources/resource_ids.h"
@@ -359,6 +360,10 @@ bool TimgFrame::IsCommandEnabled(int id) const {
     case kEdPagePrevious: return page_count_ > 1 && page_index_ > 0;
     case kEdPageNext: return page_count_ > 1 && page_index_ + 1 < page_count_;
     case kEdFitWidth: return !view_empty() && image_.width() >= 2;
+    case kEdRotateLeft:
+    case kEdRotateRight:
+    case kEdFlipHorizontal:
+    case kEdFlipVertical: return !view_empty();
     case kEdRecentPrevious:
     case kEdRecentNext: {
       const auto& s = host_.Settings();
@@ -630,6 +635,12 @@ bool TimgFrame::HandleCommand(int id, int code) {
     case kEdPageNext: StepPage(1); break;
     case kEdZoomTo: ApplyZoomFace(); break;
     case kEdDone: DoneCommand(); break;
+    case kEdRotateLeft:
+    case kEdRotateRight:
+    case kEdFlipHorizontal:
+    case kEdFlipVertical:
+      TransformCommand(id);
+      break;
     default:
       if (id >= kEdZoomIn && id <= kEdZoomSelection) {
         ZoomCommand(id, from_keyboard);
@@ -709,6 +720,25 @@ bool TimgFrame::SaveUndoStep(std::string caption, const std::optional<Rect>& cha
                                 : undo_.SaveStep(std::move(caption), image_);
   UpdateCommandStates();
   return s.ok();
+}
+
+void TimgFrame::TransformCommand(int id) {
+  if (view_empty()) return;
+  // Quarter turns and flips need no fill; the image library's steps carry no caption.
+  if (id == kEdFlipHorizontal || id == kEdFlipVertical) {
+    if (!SaveUndoStep("")) return;
+    if (id == kEdFlipHorizontal) {
+      FlipHorizontal(image_.view());
+    } else {
+      FlipVertical(image_.view());
+    }
+    view_.ImageChanged();
+    return;
+  }
+  auto turned = Rotate(image_.view(), id == kEdRotateLeft ? QuarterTurn::k270 : QuarterTurn::k90);
+  if (!turned || !SaveUndoStep("")) return;
+  image_ = std::move(turned.value());
+  ImageReplaced(false);
 }
 
 void TimgFrame::ImageReplaced(bool keep_zoom) {

@@ -138,6 +138,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   void UpdateCommandStates();
   bool IsCommandEnabled(int id) const;
   void ShowNotYet();
+  void TransformCommand(int id);
   int MonitorWidth() const;
 
   // Files (image_frame_files.cpp)

@@ -192,6 +192,7 @@ void ImageViewControl::SetLabel(const std::wstring& text, COLORREF colour, int x
     InvalidateRect(hwnd(), &old, FALSE);
   }
   label_ = text;
+  if (hwnd()) SetWindowTextW(hwnd(), text.c_str());  // lets tests read what the label says
   label_colour_ = colour;
   label_at_ = POINT{x, y};
   if (!label_font_) {
