@@ -51,12 +51,35 @@ export E2E_BIN="$BUILD/win32/bin"
 export CVSETTINGS="$BUILD/native/devtools/cvsettings/cvsettings"
 export E2E_WORK="$BUILD/e2e"
 export E2E_OUT="$BUILD/e2e/screenshots"
-bash "$REPO/tests/e2e/run.sh" 2>&1 | tee "$logs/e2e.txt"
-line=$(grep -E '^e2e: [0-9]+ passed, [0-9]+ failed' "$logs/e2e.txt" | tail -n1)
-if [ -n "$line" ]; then
-  total_passed=$((total_passed + $(sed -E 's/e2e: ([0-9]+) passed.*/\1/' <<<"$line")))
-  total_failed=$((total_failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$line")))
+count_e2e() {
+  local line
+  line=$(grep -E '^e2e: [0-9]+ passed, [0-9]+ failed' "$1" | tail -n1)
+  if [ -n "$line" ]; then
+    total_passed=$((total_passed + $(sed -E 's/e2e: ([0-9]+) passed.*/\1/' <<<"$line")))
+    total_failed=$((total_failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$line")))
+  else
+    total_failed=$((total_failed + 1))
+  fi
+}
+E2E_EXCLUDE=dual_ bash "$REPO/tests/e2e/run.sh" 2>&1 | tee "$logs/e2e.txt"
+count_e2e "$logs/e2e.txt"
+
+echo "== two-monitor scenarios ==" >&2
+# Xorg's dummy driver gives a display with two monitors; Wine reads them when its server starts on it.
+wineserver -k >/dev/null 2>&1 || true
+xdisplay_stop
+source "$REPO/scripts/xdual.sh"
+xdual_start
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  xdual_stop
+}
+if xdpyinfo >/dev/null 2>&1; then
+  wine_server_start
+  E2E_DESKTOP= bash "$REPO/tests/e2e/run.sh" dual_ 2>&1 | tee "$logs/dual.txt"
+  count_e2e "$logs/dual.txt"
 else
+  echo "the two-monitor display could not be started" >&2
   total_failed=$((total_failed + 1))
 fi
 rm -rf "$logs"

@@ -5,9 +5,12 @@
 # Scenarios are shell functions named scenario_* in scenarios/*.sh. Each one gets a fresh copy of
 # the program folder in $APP and fresh per-user settings; it calls the check helpers below.
 
-E2E_DESKTOP=corvane-e2e
-E2E_SIZE=1280x800
-export CORVANE_DESKTOP=$E2E_DESKTOP
+# Scenarios run inside a Wine desktop (it has a taskbar and a notification area, and hotkeys always
+# reach it). With E2E_DESKTOP set empty they run on the bare X display, where Wine reports the
+# display's real monitors (the two-monitor scenarios).
+E2E_DESKTOP=${E2E_DESKTOP-corvane-e2e}
+E2E_SIZE=${E2E_SIZE:-1280x800}
+if [ -n "$E2E_DESKTOP" ]; then export CORVANE_DESKTOP=$E2E_DESKTOP; else unset CORVANE_DESKTOP; fi
 
 e2e_log() { printf '  %s\n' "$*" >&2; }
 
@@ -21,7 +24,11 @@ STARTUP_DIR() { echo "$(e2e_user_dir)/AppData/Roaming/Microsoft/Windows/Start Me
 e2e_start() {
   local exe=$1
   shift
-  wine explorer "/desktop=$E2E_DESKTOP,$E2E_SIZE" "$(winepath -w "$APP/$exe")" "$@" >/dev/null 2>&1 &
+  if [ -n "$E2E_DESKTOP" ]; then
+    wine explorer "/desktop=$E2E_DESKTOP,$E2E_SIZE" "$(winepath -w "$APP/$exe")" "$@" >/dev/null 2>&1 &
+  else
+    wine "$APP/$exe" "$@" >/dev/null 2>&1 &
+  fi
 }
 
 inspect() { wine "$APP/wininspect.exe" "$@" 2>/dev/null | tr -d '\r'; }

@@ -11,11 +11,14 @@ source "$HERE/lib.sh"
 for f in "$HERE"/scenarios/*.sh; do source "$f"; done
 
 filter=${1:-}
+# Scenarios named scenario_dual_* need the two-monitor display; the others must not run there.
+exclude=${E2E_EXCLUDE:-}
 passed=0
 failed=0
 failed_names=()
 for scenario in $(declare -F | awk '{print $3}' | grep '^scenario_' | sort); do
   [ -n "$filter" ] && [[ "$scenario" != *"$filter"* ]] && continue
+  [ -n "$exclude" ] && [[ "$scenario" == *"$exclude"* ]] && continue
   echo "[e2e] ${scenario#scenario_}" >&2
   E2E_FAILS=0
   start=$SECONDS
