@@ -1,0 +1,32 @@
+// The hotkey entry dialog's handling of keys.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "app/hotkey_dialog.h"
+
+namespace cv::app {
+namespace {
+
+TEST(HotkeyDialog, KeysBecomeBindings) {
+  struct Case {
+    HotkeyBinding before;
+    int vk;
+    bool shift, ctrl, alt;
+    HotkeyBinding after;
+  };
+  const Case cases[] = {
+      {{0, 0}, VK_SNAPSHOT, false, true, false, {kModCtrl, VK_SNAPSHOT}},
+      {{0, 0}, 'K', true, true, true, {kModShift | kModCtrl | kModAlt, 'K'}},
+      {{kModCtrl, 'K'}, VK_DELETE, false, false, false, {0, 0}},
+      {{kModCtrl, 'K'}, VK_SPACE, false, true, false, {kModCtrl, 0}},
+      {{0, 'K'}, VK_SHIFT, true, false, false, {kModShift, 'K'}},  // a modifier alone: only the mask
+      {{0, 'K'}, VK_F13, false, false, false, {0, VK_F13}},        // F13 is taken although it has no text
+      {{0, 'K'}, VK_NUMPAD1, false, false, false, {0, 'K'}},       // not an acceptable key
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(THotkeyWin::ApplyKey(c.before, c.vk, c.shift, c.ctrl, c.alt), c.after) << c.vk;
+  }
+}
+
+}  // namespace
+}  // namespace cv::app
