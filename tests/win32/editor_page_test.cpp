@@ -1,0 +1,188 @@
+// The editor window and its page, hidden, as the capture flow drives them: captures and files
+// arriving, multi-page TIFF stepping, turns with undo and redo, zoom commands, finish mode and the
+// close decision. Settings are defaults in memory; RemindSave is off so that no prompt blocks.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "app/app_settings.h"
+#include "common/text.h"
+#include "core/image/codec.h"
+#include "editor/editor_window.h"
+
+namespace cv::editor {
+namespace {
+
+std::u16string TempFile(const char16_t* name) {
+  wchar_t buffer[MAX_PATH];
+  GetTempPathW(MAX_PATH, buffer);
+  return win::ToU16(buffer) + u"cvc-editor-" + win::ToU16(std::to_wstring(GetCurrentProcessId())) + u"-" + name;
+}
+
+Image Flat(int w, int h, uint8_t v) {
+  Image img = std::move(Image::Create(w, h, PixelFormat::kBgr24).value());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * 3; ++x) img.row(y)[x] = static_cast<uint8_t>(v + x / 3);
+  return img;
+}
+
+bool Shown(HWND control) { return control && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+std::wstring TextOf(HWND w) {
+  wchar_t text[256] = L"";
+  GetWindowTextW(w, text, 256);
+  return text;
+}
+
+class EditorPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings_.program.Set(prog::RemindSave, false);
+    window_ = std::make_unique<TMainWin>(host_);
+    ASSERT_TRUE(window_->Create());
+  }
+  void TearDown() override {
+    window_.reset();
+    for (const auto& f : files_) DeleteFileW(win::W(f.c_str()));
+  }
+  std::u16string Write(const char16_t* name, const Image& img, ImageFormat format) {
+    const std::u16string path = TempFile(name);
+    EXPECT_TRUE(SaveImageFile(img, path, {}, format));
+    files_.push_back(path);
+    return path;
+  }
+  TimgFrame& page() { return window_->page(); }
+  HWND Control(int id) { return GetDlgItem(page().hwnd(), id); }
+
+  app::AppSettings settings_;
+  SimpleEditorHost host_{nullptr, settings_};
+  std::unique_ptr<TMainWin> window_;
+  std::vector<std::u16string> files_;
+};
+
+TEST_F(EditorPageTest, ACaptureArrivesWithoutAFile) {
+  page().LoadCapture(Flat(800, 600, 10));
+  EXPECT_FALSE(page().view_empty());
+  EXPECT_TRUE(page().file_name().empty());
+  EXPECT_EQ(L"Corvane 编辑器", TextOf(window_->hwnd()));
+  EXPECT_EQ(800, page().view().mapping().image_width());
+  EXPECT_TRUE(page().QueryClose());
+}
+
+TEST_F(EditorPageTest, OpeningAFileSetsTheFileFacts) {
+  const std::u16string path = Write(u"open.png", Flat(300, 200, 50), ImageFormat::kPng);
+  page().view().SetZoom(250);
+  ASSERT_TRUE(page().OpenFile(path, false, false));
+  EXPECT_EQ(path, page().file_name());
+  EXPECT_DOUBLE_EQ(100, page().zoom());
+  EXPECT_EQ(300, page().image().width());
+  ASSERT_FALSE(settings_.recent_files.empty());
+  EXPECT_EQ(path, settings_.recent_files.front());
+  const std::u16string folder = settings_.program.Get(prog::lastSaveAsPath);
+  EXPECT_EQ(path.substr(0, folder.size()), folder);
+  EXPECT_NE(std::wstring::npos, TextOf(window_->hwnd()).find(L"open.png - "));
+
+  // A file that is no picture changes nothing.
+  const std::u16string junk = TempFile(u"junk.png");
+  files_.push_back(junk);
+  HANDLE h = CreateFileW(win::W(junk.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(h, "not a picture", 13, &written, nullptr);
+  CloseHandle(h);
+  EXPECT_FALSE(page().OpenFile(junk, false, false));
+  EXPECT_FALSE(page().OpenFile(TempFile(u"missing.png"), false, false));
+  EXPECT_EQ(path, page().file_name());
+  EXPECT_EQ(300, page().image().width());
+}
+
+TEST_F(EditorPageTest, MultiPageTiffStepsWithItsLabel) {
+  const Image pages[] = {Flat(40, 30, 0), Flat(50, 20, 60), Flat(10, 70, 120)};
+  const ConstImageView views[] = {pages[0], pages[1], pages[2]};
+  MemoryStream m;
+  ASSERT_TRUE(EncodeTiff(views, TiffOptions{}, m));
+  const std::u16string path = TempFile(u"three.tif");
+  files_.push_back(path);
+  {
+    auto f = FileStream::Open(path, FileMode::kCreate);
+    ASSERT_TRUE(f);
+    (*f)->Write(m.bytes().data(), m.bytes().size());
+    (*f)->Close();
+  }
+  ASSERT_TRUE(page().OpenFile(path, false, false));
+  EXPECT_EQ(3, page().page_count());
+  EXPECT_EQ(L"页码：1 / 3", TextOf(page().view().hwnd()));
+  EXPECT_TRUE(Shown(Control(kEdPageNext)));
+  EXPECT_FALSE(IsWindowEnabled(Control(kEdPagePrevious)));
+  page().HandleCommand(kEdPageNext, 0);
+  EXPECT_EQ(1, page().page_index());
+  EXPECT_EQ(50, page().image().width());
+  EXPECT_EQ(L"页码：2 / 3", TextOf(page().view().hwnd()));
+  page().HandleCommand(kEdPageNext, 0);
+  EXPECT_EQ(L"页码：3 / 3", TextOf(page().view().hwnd()));
+  EXPECT_FALSE(IsWindowEnabled(Control(kEdPageNext)));
+  page().HandleCommand(kEdPageNext, 0);  // nothing beyond the last page
+  EXPECT_EQ(2, page().page_index());
+
+  // A single-page file hides the page buttons and the label again.
+  ASSERT_TRUE(page().OpenFile(Write(u"one.bmp", Flat(8, 8, 1), ImageFormat::kBmp), false, false));
+  EXPECT_FALSE(Shown(Control(kEdPageNext)));
+  EXPECT_EQ(L"", TextOf(page().view().hwnd()));
+}
+
+TEST_F(EditorPageTest, TurnsUndoAndRedo) {
+  page().LoadCapture(Flat(120, 40, 0));
+  EXPECT_FALSE(IsWindowEnabled(Control(kEdUndo)));
+  page().HandleCommand(kEdRotateRight, 0);
+  EXPECT_EQ(40, page().image().width());
+  EXPECT_EQ(120, page().image().height());
+  EXPECT_TRUE(IsWindowEnabled(Control(kEdUndo)));
+  page().HandleCommand(kEdFlipHorizontal, 0);
+  EXPECT_EQ(2u, page().undo_stack().undo_count());
+  page().HandleCommand(kEdUndo, 0);
+  page().HandleCommand(kEdUndo, 0);
+  EXPECT_EQ(120, page().image().width());
+  EXPECT_EQ(0, page().image().row(0)[0]);
+  EXPECT_TRUE(IsWindowEnabled(Control(kEdRedo)));
+  page().HandleCommand(kEdRedo, 0);
+  EXPECT_EQ(40, page().image().width());
+  // With RemindSave off a changed picture closes without asking.
+  EXPECT_TRUE(page().QueryClose());
+}
+
+TEST_F(EditorPageTest, ZoomCommandsFromTheMenu) {
+  page().LoadCapture(Flat(3000, 2000, 0));
+  struct Step {
+    int command;
+    double zoom;
+  } steps[] = {{kEdZoom300, 300}, {kEdZoomOut, 200}, {kEdZoomOut, 100}, {kEdZoomIn, 200},
+               {kEdActualSize, 100}, {kEdZoom900, 900}, {kEdZoomIn, 1000}};
+  for (const auto& s : steps) {
+    page().HandleCommand(s.command, 0);
+    EXPECT_DOUBLE_EQ(s.zoom, page().zoom()) << s.command;
+  }
+  page().HandleCommand(kEdFitWindow, 0);
+  const view::ViewBox box = page().view().Box();
+  EXPECT_NEAR(view::FitToWindowZoom(3000, 2000, box), page().zoom(), 1e-6);
+  EXPECT_FALSE(page().view().scrollable());
+}
+
+TEST_F(EditorPageTest, FinishModeShowsTheDoneButton) {
+  page().LoadCapture(Flat(64, 64, 0));
+  EXPECT_TRUE(Shown(Control(kEdOpen)));
+  EXPECT_FALSE(Shown(Control(kEdDone)));
+  page().SetFinishMode(kFinishClipboard);
+  EXPECT_FALSE(Shown(Control(kEdOpen)));
+  EXPECT_FALSE(Shown(Control(kEdSaveAs)));
+  EXPECT_FALSE(Shown(Control(kEdOffice)));
+  ASSERT_TRUE(Shown(Control(kEdDone)));
+  EXPECT_EQ(L"完成（剪贴板）", TextOf(Control(kEdDone)));
+  EXPECT_TRUE(IsWindowEnabled(Control(kEdDone)));
+  page().SetFinishMode(kFinishPrinter);
+  EXPECT_EQ(L"完成（打印机）", TextOf(Control(kEdDone)));
+  EXPECT_FALSE(Shown(Control(kEdPrint)));
+  EXPECT_FALSE(IsWindowEnabled(Control(kEdDone)));  // printing comes later
+}
+
+}  // namespace
+}  // namespace cv::editor
