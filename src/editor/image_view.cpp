@@ -268,6 +268,7 @@ void ImageViewControl::OnPaint(HDC dc, const RECT& dirty) {
   options_.selection = has_selection_ ? &selection_ : nullptr;
   GdiFlush();
   view::RenderView(empty() ? ConstImageView() : image_->view(), mapping_, area, options_, out);
+  painted_pixels_ += static_cast<uint64_t>(area.width()) * static_cast<uint64_t>(area.height());
 
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, buffer_);

@@ -79,6 +79,8 @@ class ImageViewControl final : public win::Window {
   // The image pixel under a client point (may lie outside the image).
   POINT ImagePointAt(POINT client) const;
   bool dragging() const { return drag_moved_; }
+  // Client pixels painted so far: tests use it to see that a scroll repaints only a strip.
+  uint64_t painted_pixels() const { return painted_pixels_; }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -124,6 +126,7 @@ class ImageViewControl final : public win::Window {
   POINT drag_start_{};
   POINT drag_scroll_{};
   int wheel_rest_ = 0;
+  uint64_t painted_pixels_ = 0;
 };
 
 }  // namespace cv::editor
