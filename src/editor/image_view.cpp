@@ -20,6 +20,33 @@ constexpr int kClickSlack = 2;   // a right click may move this much and still b
 
 view::IntRect ToIntRect(const RECT& r) { return view::IntRect{r.left, r.top, r.right, r.bottom}; }
 
+constexpr UINT_PTR kTouchZoomTimer = 1;
+
+// The gesture functions of Windows 7, looked up at run time so older systems still start.
+struct GestureApi {
+  using GetInfo = BOOL(WINAPI*)(HGESTUREINFO, PGESTUREINFO);
+  using CloseInfo = BOOL(WINAPI*)(HGESTUREINFO);
+  using SetConfig = BOOL(WINAPI*)(HWND, DWORD, UINT, PGESTURECONFIG, UINT);
+  GetInfo get_info = nullptr;
+  CloseInfo close_info = nullptr;
+  SetConfig set_config = nullptr;
+};
+
+const GestureApi& Gestures() {
+  static const GestureApi api = [] {
+    GestureApi a;
+    if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+      a.get_info = reinterpret_cast<GestureApi::GetInfo>(reinterpret_cast<void*>(GetProcAddress(user32, "GetGestureInfo")));
+      a.close_info = reinterpret_cast<GestureApi::CloseInfo>(
+          reinterpret_cast<void*>(GetProcAddress(user32, "CloseGestureInfoHandle")));
+      a.set_config = reinterpret_cast<GestureApi::SetConfig>(
+          reinterpret_cast<void*>(GetProcAddress(user32, "SetGestureConfig")));
+    }
+    return a;
+  }();
+  return api;
+}
+
 }  // namespace
 
 bool ImageViewControl::Create(HWND parent, int control_id, const RECT& rect, ImageViewListener* listener) {
@@ -324,8 +351,67 @@ void ImageViewControl::DefaultKey(WPARAM vk) {
   }
 }
 
+bool ImageViewControl::OnGesture(HGESTUREINFO handle) {
+  const GestureApi& api = Gestures();
+  if (!api.get_info) return false;
+  GESTUREINFO gi{};
+  gi.cbSize = sizeof(gi);
+  if (!api.get_info(handle, &gi)) return false;
+  POINT at{gi.ptsLocation.x, gi.ptsLocation.y};
+  ScreenToClient(hwnd(), &at);
+  bool handled = true;
+  switch (gi.dwID) {
+    case GID_ZOOM: {
+      const double distance = static_cast<double>(static_cast<DWORD>(gi.ullArguments & 0xFFFFFFFF));
+      if (gi.dwFlags & GF_END) {
+        touch_zoom_.End();
+        break;
+      }
+      if (auto target = touch_zoom_.OnDistance(distance, zoom_, view::IntPoint{at.x, at.y})) {
+        pending_touch_zoom_ = *target;
+        SetTimer(hwnd(), kTouchZoomTimer, 50, nullptr);
+      }
+      break;
+    }
+    case GID_PAN:
+      if (gi.dwFlags & GF_BEGIN) {
+        pan_start_ = at;
+        pan_scroll_ = scroll_position();
+      } else {
+        ScrollTo(pan_scroll_.x - (at.x - pan_start_.x), pan_scroll_.y - (at.y - pan_start_.y));
+      }
+      break;
+    default:
+      handled = false;
+      break;
+  }
+  if (handled && api.close_info) api.close_info(handle);
+  return handled;
+}
+
 LRESULT ImageViewControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_GESTURENOTIFY: {
+      // Pinch and pan belong to the view only while no tool wants the touches.
+      const GestureApi& api = Gestures();
+      if (api.set_config && (!listener_ || listener_->OnViewAllowsGestures())) {
+        GESTURECONFIG config[2] = {{GID_ZOOM, GC_ZOOM, 0}, {GID_PAN, GC_PAN, 0}};
+        api.set_config(hwnd(), 0, 2, config, sizeof(GESTURECONFIG));
+      }
+      break;
+    }
+    case WM_GESTURE:
+      if (OnGesture(reinterpret_cast<HGESTUREINFO>(lp))) return 0;
+      break;
+    case WM_TIMER:
+      if (wp == kTouchZoomTimer) {
+        KillTimer(hwnd(), kTouchZoomTimer);
+        const view::IntPoint c = touch_zoom_.centre();
+        ZoomAbout(pending_touch_zoom_, POINT{c.x, c.y});
+        touch_zoom_.Applied(pending_touch_zoom_);
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND:
       return 1;
     case WM_GETDLGCODE:

@@ -18,6 +18,7 @@
 #include "core/image/image.h"
 #include "core/view/view_mapping.h"
 #include "core/view/view_render.h"
+#include "core/view/touch_zoom.h"
 #include "core/view/zoom.h"
 
 namespace cv::editor {
@@ -37,6 +38,9 @@ class ImageViewListener {
   virtual void OnViewMouseMove(POINT client) {}
   // Left button events; true when handled (otherwise the left button drags the image too).
   virtual bool OnViewLeftButton(UINT msg, POINT client, WPARAM keys) { return false; }
+  // Whether a touch gesture starting now may pinch-zoom and pan the view (no tool that needs the
+  // touches for itself).
+  virtual bool OnViewAllowsGestures() { return true; }
 };
 
 class ImageViewControl final : public win::Window {
@@ -96,6 +100,7 @@ class ImageViewControl final : public win::Window {
   void PaintLabel(HDC dc);
   RECT LabelRect() const;
   void DefaultKey(WPARAM vk);
+  bool OnGesture(HGESTUREINFO info);
   view::IntPoint Centre() const;
   int FullWidth() const;
   int FullHeight() const;
@@ -127,6 +132,12 @@ class ImageViewControl final : public win::Window {
   POINT drag_scroll_{};
   int wheel_rest_ = 0;
   uint64_t painted_pixels_ = 0;
+
+  // Touch: pinch zoom applied by a 50 ms one-shot timer, and panning.
+  view::TouchZoomTracker touch_zoom_;
+  double pending_touch_zoom_ = 0;
+  POINT pan_start_{};
+  POINT pan_scroll_{};
 };
 
 }  // namespace cv::editor

@@ -1,5 +1,7 @@
 #include "core/view/zoom.h"
 
+#include "core/view/touch_zoom.h"
+
 #include <gtest/gtest.h>
 
 namespace cv::view {
@@ -99,6 +101,34 @@ TEST(ZoomMenu, FaceCaptionAndChoice) {
       EXPECT_EQ(c.percent, ZoomMenuChoice(c.n).percent) << c.n;
     }
   }
+}
+
+TEST(TouchZoom, PinchFollowsTheFingersWithinTheLimits) {
+  TouchZoomTracker t;
+  const IntPoint centre{300, 200};
+  EXPECT_FALSE(t.OnDistance(100, 100, centre));  // the first message starts a sequence
+  EXPECT_TRUE(t.active());
+  EXPECT_FALSE(t.OnDistance(100, 100, centre));  // no change of distance
+  auto z = t.OnDistance(120, 100, centre);       // spreading: 1.2 x 100 x 1.1
+  ASSERT_TRUE(z);
+  EXPECT_NEAR(132, *z, 1e-9);
+  t.Applied(*z);
+  z = t.OnDistance(110, 132, centre);  // closing from the new start (120): 110/120 x 132 / 1.1
+  ASSERT_TRUE(z);
+  EXPECT_NEAR(110, *z, 1e-9);
+  t.Applied(*z);
+  EXPECT_FALSE(t.OnDistance(200, 110, IntPoint{1, 2}));  // a jump (x1.8) starts a new sequence
+  EXPECT_EQ((IntPoint{1, 2}), t.centre());
+  EXPECT_FALSE(t.OnDistance(180, 90.5, centre));  // 0.9 x 110 / 1.1 = 90: within 1 of the zoom shown
+
+  // No pinch leaves 2 .. 5000.
+  TouchZoomTracker big;
+  big.OnDistance(100, 4900, centre);
+  EXPECT_DOUBLE_EQ(5000, *big.OnDistance(140, 4900, centre));
+  TouchZoomTracker small;
+  small.OnDistance(100, 2.5, centre);
+  EXPECT_DOUBLE_EQ(2, *small.OnDistance(80, 5, centre));
+  EXPECT_FALSE(small.OnDistance(0, 5, centre));
 }
 
 }  // namespace
