@@ -252,6 +252,12 @@ void TMainPanel::RunHotkeyCommand(int number) {
     case 1:
       CaptureCommand(CaptureMode::kActiveWindow, CommandSender::kCaptureTimer);
       break;
+    case 3:
+      CaptureCommand(CaptureMode::kRectangle, CommandSender::kCaptureTimer);
+      break;
+    case 4:
+      CaptureCommand(CaptureMode::kFreehand, CommandSender::kCaptureTimer);
+      break;
     case 5:
       CaptureCommand(CaptureMode::kFullScreen, CommandSender::kCaptureTimer);
       break;
@@ -546,9 +552,13 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
     case kCmdOutput:
       ShowOutputMenu();
       return true;
-    case kCmdWindowObject:
     case kCmdRectangle:
+      CaptureCommand(CaptureMode::kRectangle, CommandSender::kToolbar);
+      return true;
     case kCmdFreehand:
+      CaptureCommand(CaptureMode::kFreehand, CommandSender::kToolbar);
+      return true;
+    case kCmdWindowObject:
     case kCmdWeb:
     case kCmdMagnifier:
     case kCmdPicker:

@@ -89,6 +89,9 @@ class TMainPanel final : public win::Window {
   std::optional<output::CaptureResult> FullScreenMode();
   std::optional<output::CaptureResult> ActiveWindowMode();
   std::optional<output::CaptureResult> FixedRegionMode();
+  // The interactive modes (panel_capture_modes.cpp).
+  std::optional<output::CaptureResult> RectangleMode();
+  std::optional<output::CaptureResult> FreehandMode();
   std::optional<output::CaptureResult> FinishImage(output::CaptureResult result);
   Result<Image> CutWindowImage(ConstImageView frozen, const ShapeCut& cut, uint32_t fill);
   void FinishCapture(std::optional<output::CaptureResult> result);

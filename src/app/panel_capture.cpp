@@ -164,6 +164,12 @@ void TMainPanel::CaptureCommand(CaptureMode mode, CommandSender sender) {
       case CaptureMode::kFixed:
         result = FixedRegionMode();
         break;
+      case CaptureMode::kRectangle:
+        result = RectangleMode();
+        break;
+      case CaptureMode::kFreehand:
+        result = FreehandMode();
+        break;
       default:
         break;
     }

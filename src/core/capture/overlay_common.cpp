@@ -53,6 +53,18 @@ void TipsPanels::Update(const DesktopLayout& d, geo::Point pointer, bool tips_on
 
 geo::Rect LoupeSource(geo::Point centre) { return geo::Rect::FromSize(centre.x - 24, centre.y - 20, 48, 40); }
 
+LoupeCopy PlanLoupe(geo::Point centre, geo::Size screen) {
+  const geo::Rect block = LoupeSource(centre);
+  const geo::Rect on_screen = geo::Intersect(block, {0, 0, screen.width, screen.height});
+  LoupeCopy plan;
+  if (on_screen.IsEmpty()) return plan;
+  plan.copies = true;
+  plan.source = on_screen;
+  plan.dest = {(on_screen.left - block.left) * kLoupeZoom, (on_screen.top - block.top) * kLoupeZoom,
+               (on_screen.right - block.left) * kLoupeZoom, (on_screen.bottom - block.top) * kLoupeZoom};
+  return plan;
+}
+
 std::u16string PointerReadout(geo::Point p) {
   return Utf8ToUtf16("X , Y = " + std::to_string(p.x) + " , " + std::to_string(p.y));
 }

@@ -47,6 +47,17 @@ class TipsPanels {
 // The loupe enlarges this 48 x 40 block around the pointer five times into its 240 x 200 view.
 inline constexpr geo::Size kLoupeView{240, 200};
 geo::Rect LoupeSource(geo::Point centre);
+inline constexpr int kLoupeZoom = 5;
+
+// The part of the loupe's block that lies on the frozen screen and where it lands in the view, so
+// that a pointer at the desktop's edge shows the edge pixels where they belong and black beyond
+// them instead of a stretched strip.
+struct LoupeCopy {
+  bool copies = false;  // false when no pixel of the block is on the screen
+  geo::Rect source;     // in the frozen screen
+  geo::Rect dest;       // in the 240 x 200 view
+};
+LoupeCopy PlanLoupe(geo::Point centre, geo::Size screen);
 
 // "X , Y = x , y", the freehand overlay's readout.
 std::u16string PointerReadout(geo::Point p);

@@ -58,6 +58,33 @@ TEST(Loupe, SourceBlockAroundThePointer) {
   EXPECT_EQ(LoupeSource({100, 50}).Height() * 5, kLoupeView.height);
 }
 
+TEST(Loupe, EdgesOfTheDesktopStayInPlace) {
+  const Size screen{1280, 800};
+  struct Case {
+    const char* name;
+    Point centre;
+    bool copies;
+    Rect source, dest;
+  };
+  const Case cases[] = {
+      {"inside", {100, 50}, true, {76, 30, 124, 70}, {0, 0, 240, 200}},
+      {"top-left pixel", {0, 0}, true, {0, 0, 24, 20}, {120, 100, 240, 200}},
+      {"bottom-right pixel", {1279, 799}, true, {1255, 779, 1280, 800}, {0, 0, 125, 105}},
+      {"just inside on the left", {24, 400}, true, {0, 380, 48, 420}, {0, 0, 240, 200}},
+      {"one column short on the left", {23, 400}, true, {0, 380, 47, 420}, {5, 0, 240, 200}},
+      {"off the desktop", {-30, 400}, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const LoupeCopy plan = PlanLoupe(c.centre, screen);
+    EXPECT_EQ(plan.copies, c.copies) << c.name;
+    if (!plan.copies) continue;
+    EXPECT_EQ(plan.source, c.source) << c.name;
+    EXPECT_EQ(plan.dest, c.dest) << c.name;
+    EXPECT_EQ(plan.dest.Width(), plan.source.Width() * kLoupeZoom) << c.name;
+    EXPECT_EQ(plan.dest.Height(), plan.source.Height() * kLoupeZoom) << c.name;
+  }
+}
+
 TEST(RubberBand, DragTwoClicksAndKeys) {
   {
     RubberBand band;

@@ -1,0 +1,171 @@
+# The interactive capture overlays driven with the mouse and the keys; captures are auto-saved and
+# compared with a screenshot taken before the overlay came up (helpers in capture.sh).
+
+OVERLAY=CorvaneCaptureOverlay
+
+# Waits for the auto-save folder to hold NAME.
+wait_for_shot() {  # NAME
+  local i=0
+  while [ ! -e "$WINEPREFIX/drive_c/shots/$1" ] && [ $i -lt 60 ]; do sleep 0.25; i=$((i + 1)); done
+  sleep 0.3
+  [ -e "$WINEPREFIX/drive_c/shots/$1" ]
+}
+
+pixel_of() {  # FILE X Y -> srgb(r,g,b)
+  convert "$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null
+}
+
+start_overlay() {  # TOOLBAR-ID
+  inspect wait-visible $PANEL 10000 >/dev/null
+  click_child $PANEL "$1"
+  inspect wait-visible $OVERLAY 10000 >/dev/null
+  sleep 0.7
+}
+
+scenario_overlay_rectangle() {
+  # Ctrl+F12 repeats the last capture.
+  autosave_settings 3 'rect_#' AutoSerial=1 HotkeyCtrl11=2 HotkeyCode11=123
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 100 100 400 300 90000
+  sleep 2
+  screenshot rect-before
+
+  # Dragged with the button held: exactly the pixels from one corner to the other, both included.
+  start_overlay 104
+  check "the overlay covers the screen" inspect wait-visible $OVERLAY 1000
+  xdotool mousemove 150 120 mousedown 1
+  sleep 0.2
+  xdotool mousemove 250 200
+  sleep 0.2
+  xdotool mousemove 350 300
+  sleep 0.6
+  screenshot rect-overlay-dragging
+  xdotool mouseup 1
+  check "the drag is captured" wait_for_shot rect_1.png
+  local f="$WINEPREFIX/drive_c/shots/rect_1.png"
+  check_eq "the size counts both corners" "201x181" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check "exactly the dragged pixels" same_area "$f" "$E2E_OUT/rect-before.png" 201x181+0+0 201x181+150+120
+
+  # Two clicks and the keys: a click sets the first corner, the arrows move the pointer (and the
+  # band with it), Enter confirms the second corner.
+  start_overlay 104
+  xdotool mousemove 120 130 click 1
+  sleep 0.3
+  xdotool mousemove 300 250
+  sleep 0.3
+  for k in Right Right Down Left Right Right; do xdotool key $k; sleep 0.15; done
+  sleep 0.4
+  screenshot rect-overlay-keys
+  xdotool key Return
+  check "Enter finishes" wait_for_shot rect_2.png
+  f="$WINEPREFIX/drive_c/shots/rect_2.png"
+  check_eq "three columns right, one row down" "184x122" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check "exactly those pixels" same_area "$f" "$E2E_OUT/rect-before.png" 184x122+0+0 184x122+120+130
+
+  # Dragged up and to the left: the same rectangle, normalised. Started by its hotkey, Ctrl+PrtSc.
+  xdotool mousemove 640 600
+  inspect wait-visible $PANEL 10000 >/dev/null
+  xdotool key ctrl+Print
+  check "the hotkey brings the overlay" inspect wait-visible $OVERLAY 10000
+  sleep 0.7
+  xdotool mousemove 420 380 mousedown 1
+  sleep 0.2
+  xdotool mousemove 300 300
+  sleep 0.2
+  xdotool mousemove 200 210
+  sleep 0.3
+  xdotool mouseup 1
+  check "the upward drag is captured" wait_for_shot rect_3.png
+  f="$WINEPREFIX/drive_c/shots/rect_3.png"
+  check_eq "normalised size" "221x171" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check "normalised pixels" same_area "$f" "$E2E_OUT/rect-before.png" 221x171+0+0 221x171+200+210
+
+  # Esc in the middle of a drag, and a right click: no picture either time.
+  start_overlay 104
+  xdotool mousemove 200 200 mousedown 1 mousemove 300 300
+  sleep 0.3
+  xdotool key Escape
+  xdotool mouseup 1
+  check "Esc closes the overlay" inspect wait-gone $OVERLAY 5000
+  check "the panel is back after Esc" inspect wait-visible $PANEL 5000
+  start_overlay 104
+  xdotool mousemove 200 200 click 3
+  check "a right click closes the overlay" inspect wait-gone $OVERLAY 5000
+  sleep 1
+  check_eq "neither left a file" 3 "$(shots | wc -l | tr -d ' ')"
+
+  # Repeat takes the last rectangle again.
+  inspect wait-visible $PANEL 5000 >/dev/null
+  xdotool key ctrl+F12
+  check "repeat saves a picture" wait_for_shot rect_4.png
+  f="$WINEPREFIX/drive_c/shots/rect_4.png"
+  check_eq "of the last rectangle's size" "221x171" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check "and place" same_area "$f" "$E2E_OUT/rect-before.png" 221x171+0+0 221x171+200+210
+}
+
+scenario_overlay_freehand() {
+  autosave_settings 3 'free_#' AutoSerial=1
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 100 100 400 300 90000
+  sleep 2
+  screenshot free-before
+
+  # A triangle clicked corner by corner and closed by a click next to its first corner.
+  start_overlay 105
+  check "the overlay covers the screen" inspect wait-visible $OVERLAY 1000
+  for p in "150 150" "450 150" "150 350"; do
+    xdotool mousemove $p click 1
+    sleep 0.25
+  done
+  xdotool mousemove 300 330
+  sleep 0.5
+  screenshot free-overlay-outlining
+  xdotool mousemove 152 152
+  sleep 0.4
+  screenshot free-overlay-closing
+  xdotool click 1
+  check "clicking near the first corner closes the outline" wait_for_shot free_1.png
+  local f="$WINEPREFIX/drive_c/shots/free_1.png"
+  local w h
+  read -r w h <<<"$(identify -format '%w %h' "$f" 2>/dev/null)"
+  # The box of the pixels whose centres are inside the outline: 300 x 200 give or take an edge pixel.
+  check "as large as the outline's box (got ${w}x$h)" test "${w:-0}" -ge 298 -a "${w:-0}" -le 301 -a "${h:-0}" -ge 198 -a "${h:-0}" -le 201
+  check "inside the outline: the screen's pixels" same_area "$f" "$E2E_OUT/free-before.png" 120x80+10+10 120x80+160+160
+  check_eq "outside the outline: white" "white" \
+    "$(convert "$f" -crop 60x40+235+155 +repage -format '%[fx:minima.r==1 && minima.g==1 && minima.b==1 ? 1 : 0]' info: 2>/dev/null | sed 's/^1$/white/')"
+  check "the pattern under the outside corner was not white" test "$(pixel_of "$E2E_OUT/free-before.png" 420 330)" != "white"
+
+  # A loop dragged with the button held, released where it began; with edge effects on, the outside
+  # is the effects blue.
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+  autosave_settings 3 'loop_#' AutoSerial=1 UseEffects=1 UseDropShadow=1
+  e2e_start CVCapture.exe
+  check "panel appears again" inspect wait-visible $PANEL 20000
+  sleep 1
+  start_overlay 105
+  xdotool mousemove 200 160 mousedown 1
+  for p in "260 160" "320 170" "380 200" "400 260" "360 320" "280 340" "220 320" "190 260" "190 200" "199 162"; do
+    xdotool mousemove $p
+    sleep 0.08
+  done
+  sleep 0.3
+  screenshot free-overlay-dragging
+  xdotool mouseup 1
+  check "releasing near the start finishes the loop" wait_for_shot loop_1.png
+  f="$WINEPREFIX/drive_c/shots/loop_1.png"
+  check "the loop's middle is the screen" same_area "$f" "$E2E_OUT/free-before.png" 80x80+60+50 80x80+250+210
+  check_eq "its outside corner is the effects blue" "srgb(17,77,177)" "$(pixel_of "$f" 2 2)"
+
+  # Esc ends the overlay with no picture.
+  start_overlay 105
+  xdotool mousemove 200 200 click 1 mousemove 300 200 click 1
+  sleep 0.2
+  xdotool key Escape
+  check "Esc closes the overlay" inspect wait-gone $OVERLAY 5000
+  sleep 1
+  check_eq "no file" 1 "$(shots | wc -l | tr -d ' ')"
+  check "the panel is back" inspect wait-visible $PANEL 5000
+}
