@@ -203,6 +203,12 @@ LRESULT TMainWin::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       if (page_) SetFocus(page_->view().hwnd());
       return 0;
+    case WM_MEASUREITEM:
+      if (page_ && page_->MeasureMenuPicture(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp))) return TRUE;
+      break;
+    case WM_DRAWITEM:
+      if (page_ && page_->DrawMenuPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) return TRUE;
+      break;
     case WM_INITMENUPOPUP:
       if (page_) page_->UpdateMenu(reinterpret_cast<HMENU>(wp));
       return 0;

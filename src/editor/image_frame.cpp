@@ -394,8 +394,14 @@ void TimgFrame::ShowNotYet() {
 
 namespace {
 
-void AddItem(HMENU menu, int id, const win::ImageStrip& images, std::vector<HBITMAP>& bitmaps,
-             std::wstring caption = {}) {
+// Menu pictures are drawn by the page when the menu asks (WM_DRAWITEM): a 32-bit bitmap with alpha
+// in a menu is not blended everywhere. The item data names the strip and the picture.
+constexpr ULONG_PTR kPanelStrip = 0x10000;
+ULONG_PTR MenuPicture(int image, bool panel_strip = false) {
+  return static_cast<ULONG_PTR>(image + 1) | (panel_strip ? kPanelStrip : 0);
+}
+
+void AddItem(HMENU menu, int id, std::wstring caption = {}) {
   const EditorCommandInfo* info = FindEditorCommand(id);
   if (!info) return;
   std::wstring text = caption.empty() ? std::wstring(info->caption) : caption;
@@ -407,11 +413,9 @@ void AddItem(HMENU menu, int id, const win::ImageStrip& images, std::vector<HBIT
   mi.dwTypeData = text.data();
   mi.fState = info->available ? MFS_ENABLED : MFS_DISABLED;
   if (info->image >= 0 && id < kEdCaptureActive) {
-    if (HBITMAP bmp = images.MakeMenuBitmap(info->image)) {
-      mi.fMask |= MIIM_BITMAP;
-      mi.hbmpItem = bmp;
-      bitmaps.push_back(bmp);
-    }
+    mi.fMask |= MIIM_BITMAP | MIIM_DATA;
+    mi.hbmpItem = HBMMENU_CALLBACK;
+    mi.dwItemData = MenuPicture(info->image);
   }
   InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &mi);
 }
@@ -426,8 +430,24 @@ HMENU AddSubmenu(HMENU parent, const wchar_t* caption) {
 
 }  // namespace
 
+bool TimgFrame::MeasureMenuPicture(MEASUREITEMSTRUCT& m) {
+  if (m.CtlType != ODT_MENU || !m.itemData) return false;
+  m.itemWidth = static_cast<UINT>(images16_.size());
+  m.itemHeight = static_cast<UINT>(images16_.size());
+  return true;
+}
+
+bool TimgFrame::DrawMenuPicture(const DRAWITEMSTRUCT& d) {
+  if (d.CtlType != ODT_MENU || !d.itemData) return false;
+  const win::ImageStrip& strip = (d.itemData & kPanelStrip) ? panel_images16_ : images16_;
+  const int image = static_cast<int>(d.itemData & 0xFFFF) - 1;
+  const int y = d.rcItem.top + (d.rcItem.bottom - d.rcItem.top - strip.size()) / 2;
+  strip.Draw(d.hDC, image, d.rcItem.left, y, (d.itemState & (ODS_GRAYED | ODS_DISABLED)) != 0);
+  return true;
+}
+
 HMENU TimgFrame::BuildMenuBar() {
-  const auto add = [&](HMENU m, int id) { AddItem(m, id, images16_, menu_bitmaps_); };
+  const auto add = [&](HMENU m, int id) { AddItem(m, id); };
   HMENU bar = CreateMenu();
 
   HMENU file = AddSubmenu(bar, L"文件");
@@ -499,15 +519,12 @@ HMENU TimgFrame::BuildMenuBar() {
     bool first = true;
     for (int id : captures) {
       const EditorCommandInfo* info = FindEditorCommand(id);
-      HBITMAP bmp = id >= kEdCaptureActive ? panel_images16_.MakeMenuBitmap(info->image)
-                                           : images16_.MakeMenuBitmap(info->image);
-      if (!bmp) continue;
-      menu_bitmaps_.push_back(bmp);
       MENUITEMINFOW mi{sizeof(mi)};
-      mi.fMask = MIIM_ID | MIIM_BITMAP | MIIM_FTYPE | MIIM_STATE;
+      mi.fMask = MIIM_ID | MIIM_BITMAP | MIIM_FTYPE | MIIM_STATE | MIIM_DATA;
       mi.fType = first ? MFT_RIGHTJUSTIFY : 0;
       mi.wID = static_cast<UINT>(id);
-      mi.hbmpItem = bmp;
+      mi.hbmpItem = HBMMENU_CALLBACK;
+      mi.dwItemData = MenuPicture(info->image, id >= kEdCaptureActive);
       mi.fState = IsAvailable(id) ? MFS_ENABLED : MFS_DISABLED;
       InsertMenuItemW(bar, GetMenuItemCount(bar), TRUE, &mi);
       first = false;
@@ -522,7 +539,7 @@ void TimgFrame::UpdateMenu(HMENU menu) {
     // The File menu changes with the file: rebuilt whenever it opens.
     while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
     recent_menu_ = nullptr;
-    const auto add = [&](int id, std::wstring caption = {}) { AddItem(menu, id, images16_, menu_bitmaps_, caption); };
+    const auto add = [&](int id, std::wstring caption = {}) { AddItem(menu, id, caption); };
     add(kEdOpen);
     if (host_.Settings().program.Get(prog::KeepRecentFiles)) {
       recent_menu_ = BuildRecentMenu();
@@ -540,7 +557,7 @@ void TimgFrame::UpdateMenu(HMENU menu) {
     for (int id : {kEdPrint, kEdEmail}) add(id);
     for (int id : {kEdSendWord, kEdSendExcel, kEdSendPowerPoint, kEdSendFtp}) add(id);
     HMENU external = CreatePopupMenu();
-    AddItem(external, kEdExternalEditors, images16_, menu_bitmaps_);
+    AddItem(external, kEdExternalEditors);
     AppendMenuW(menu, MF_POPUP | MF_STRING | MF_GRAYED, reinterpret_cast<UINT_PTR>(external), L"使用外部编辑器编辑");
     if (!file_name_.empty()) {
       AddSeparator(menu);
@@ -794,8 +811,7 @@ void TimgFrame::OnViewMouseMove(POINT) {
 
 void TimgFrame::OnViewContextMenu(POINT client) {
   HMENU menu = CreatePopupMenu();
-  std::vector<HBITMAP> bitmaps;
-  const auto add = [&](int id) { AddItem(menu, id, images16_, bitmaps); };
+  const auto add = [&](int id) { AddItem(menu, id); };
   if (finish_mode_ != kFinishNone) {
     add(kEdDone);
     ModifyMenuW(menu, kEdDone, MF_BYCOMMAND | MF_STRING, kEdDone, DoneCaption(finish_mode_).c_str());
@@ -803,7 +819,7 @@ void TimgFrame::OnViewContextMenu(POINT client) {
   }
   if (finish_mode_ == kFinishNone) add(kEdOpen);
   if (finish_mode_ == kFinishAutoSave) {
-    AddItem(menu, kEdSaveAs, images16_, bitmaps, DoneCaption(kFinishAutoSave));
+    AddItem(menu, kEdSaveAs, DoneCaption(kFinishAutoSave));
   } else {
     add(kEdSaveAs);
   }
@@ -816,7 +832,7 @@ void TimgFrame::OnViewContextMenu(POINT client) {
   for (int id : {kEdZoomIn, kEdZoomOut, kEdFitWindow, kEdActualSize}) add(id);
   AddSeparator(menu);
   HMENU external = CreatePopupMenu();
-  AddItem(external, kEdExternalEditors, images16_, bitmaps);
+  AddItem(external, kEdExternalEditors);
   AppendMenuW(menu, MF_POPUP | MF_STRING | MF_GRAYED, reinterpret_cast<UINT_PTR>(external), L"使用外部编辑器编辑");
   if (!file_name_.empty()) {
     add(kEdOpenFolder);
@@ -830,7 +846,6 @@ void TimgFrame::OnViewContextMenu(POINT client) {
   const UINT chosen =
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, window_.hwnd(), nullptr);
   DestroyMenu(menu);
-  for (HBITMAP b : bitmaps) DeleteObject(b);
   // Zoom commands from this menu work about the place that was clicked.
   if (chosen == kEdZoomIn || chosen == kEdZoomOut) {
     SetCursorPos(screen.x, screen.y);

@@ -89,6 +89,9 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   bool HandleCommand(int id, int code);
   void FirstActivation();
   HMENU BuildMenuBar();
+  // The pictures of menu items (the menus' owner passes WM_MEASUREITEM / WM_DRAWITEM on).
+  bool MeasureMenuPicture(MEASUREITEMSTRUCT& m);
+  bool DrawMenuPicture(const DRAWITEMSTRUCT& d);
   void UpdateMenu(HMENU menu);
   void RefreshTitle();
   std::wstring BaseCaption() const;
