@@ -82,6 +82,28 @@ EncodeOptions EncodeOptionsFor(const SaveAsOptions& o) {
   return e;
 }
 
+// Centres the open and save dialogs on the window that owns them, as every dialog of the editor is.
+UINT_PTR CALLBACK CentreOnOwnerHook(HWND child, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE) {
+    HWND dialog = GetParent(child);
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT area{};
+    if (owner && IsWindowVisible(owner)) {
+      GetWindowRect(owner, &area);
+    } else {
+      MONITORINFO mi{sizeof(mi)};
+      GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY), &mi);
+      area = mi.rcWork;
+    }
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const int x = area.left + (area.right - area.left - (r.right - r.left)) / 2;
+    const int y = area.top + (area.bottom - area.top - (r.bottom - r.top)) / 2;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return 0;
+}
+
 class WaitCursor {
  public:
   WaitCursor() : old_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
@@ -170,7 +192,9 @@ void TimgFrame::OpenCommand() {
   ofn.nMaxFile = static_cast<DWORD>(std::size(file));
   const std::wstring start_wide = win::ToWide(start);
   ofn.lpstrInitialDir = start_wide.empty() ? nullptr : start_wide.c_str();
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING |
+              OFN_ENABLEHOOK;
+  ofn.lpfnHook = CentreOnOwnerHook;
   window_.SetDialogOpen(true);
   const BOOL chosen = GetOpenFileNameW(&ofn);
   window_.SetDialogOpen(false);
@@ -439,7 +463,9 @@ std::u16string TimgFrame::SaveAsCommand() {
   ofn.lpstrInitialDir = start_wide.c_str();
   ofn.lpstrTitle = L"另存为";
   ofn.lpstrDefExt = default_ext.c_str();
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING |
+              OFN_ENABLEHOOK;
+  ofn.lpfnHook = CentreOnOwnerHook;
   window_.SetDialogOpen(true);
   const BOOL chosen = GetSaveFileNameW(&ofn);
   window_.SetDialogOpen(false);

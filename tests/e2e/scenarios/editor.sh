@@ -195,3 +195,21 @@ scenario_editor_close_asks_only_with_changes() {
   xdotool key n
   check "No closes without saving" inspect wait-gone $EDITOR 10000
 }
+
+scenario_editor_save_as_writes_and_closes() {
+  editor_pictures
+  rm -f "$PICS/saved.bmp"
+  check "picture opens" editor_open "$PICS/shot.png"
+  editor_focus_view
+  xdotool key r
+  sleep 0.5
+  xdotool key ctrl+s
+  sleep 2
+  screenshot editor-save-as-dialog
+  xdotool type --delay 20 "$(winepath -w "$PICS/saved.bmp")"
+  xdotool key Return
+  # AutoCloseEditor is on by default: a successful save closes the editor, without asking.
+  check "the editor closes after saving" inspect wait-gone $EDITOR 10000
+  check "the file was written" test -s "$PICS/saved.bmp"
+  check_eq "with the turned picture" "200x320" "$(identify -format '%wx%h' "$PICS/saved.bmp" 2>/dev/null)"
+}
