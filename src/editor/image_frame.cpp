@@ -156,6 +156,18 @@ void TimgFrame::CreateToolbar() {
       std::wstring caption(ToolbarCaption(id));
       if (id == kEdZoomTo) caption = win::ToWide(view::ZoomMenuCaption(s.Get(prog::ZoomMenuNo)));
       if (id == kEdSelectMode) caption = L"矩形";
+      if (id == kEdOffice) {
+        // The Office button shows the target chosen last.
+        static constexpr struct {
+          const wchar_t* caption;
+          int image;
+        } kTargets[] = {{L"Word", kImgWord}, {L"PowerPoint", kImgPowerPoint}, {L"网络(FTP)", kImgFtp},
+                        {L"Excel", kImgExcel}};
+        const int target = s.Get(prog::MSOffice);
+        const auto& t = kTargets[(target >= 0 && target <= 3) ? target : 0];
+        caption = t.caption;
+        button->SetImage(t.image);
+      }
       button->SetCaption(caption);
       if (info) {
         std::wstring hint(info->caption);
@@ -775,6 +787,12 @@ LRESULT TimgFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PRINTCLIENT:
       PaintToolbar(reinterpret_cast<HDC>(wp));
       return 0;
+    case WM_DESTROY:
+      // Closing: the view stops taking drops and the timers stop before the windows go.
+      drop_target_.Revoke();
+      checker_timer_.Stop();
+      watcher_timer_.Stop();
+      break;
     case WM_NOTIFY: {
       const auto* nm = reinterpret_cast<const NMHDR*>(lp);
       if (nm && nm->hwndFrom == status_ && nm->code == NM_CLICK) {

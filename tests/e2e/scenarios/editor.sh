@@ -213,3 +213,32 @@ scenario_editor_save_as_writes_and_closes() {
   check "the file was written" test -s "$PICS/saved.bmp"
   check_eq "with the turned picture" "200x320" "$(identify -format '%wx%h' "$PICS/saved.bmp" 2>/dev/null)"
 }
+
+scenario_editor_keeps_its_place() {
+  editor_pictures
+  mkdir -p "$(ROAMING_DIR)"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" Maximized=0 lastX=120 lastY=60 lastWidth=700 lastHeight=500 \
+    lastScreenWidth=1280 lastScreenHeight=800 >/dev/null
+  check "picture opens" editor_open "$PICS/shot.png"
+  check_eq "placed where it was left" "120 60 700 500" \
+    "$(window_field $EDITOR x) $(window_field $EDITOR y) $(window_field $EDITOR w) $(window_field $EDITOR h)"
+  screenshot editor-restored
+  editor_focus_view
+  xdotool key Escape
+  check "closes" inspect wait-gone $PANEL 10000
+  check_eq "still restored" false "$(settings_get "$(ROAMING_DIR)/cvc.db" Maximized)"
+  local stored="" key
+  for key in lastX lastY lastWidth lastHeight; do stored="$stored $(settings_get "$(ROAMING_DIR)/cvc.db" $key)"; done
+  check_eq "same place stored" " 120 60 700 500" "$stored"
+
+  # A desktop of another size: the saved place is not used, the default size is, maximized.
+  local db
+  for db in "$(ROAMING_DIR)/cvc.db" "$(LOCAL_DIR)/cvc.db"; do
+    [ -f "$db" ] && "$CVSETTINGS" set "$db" Maximized=1 lastScreenWidth=1920 lastScreenHeight=1080 >/dev/null
+  done
+  check "picture opens again" editor_open "$PICS/shot.png"
+  check_eq "maximized" 1 "$(( ($(window_field $EDITOR style) & 0x01000000) != 0 ))"
+  editor_focus_view
+  xdotool key Escape
+  check "closes again" inspect wait-gone $PANEL 10000
+}
