@@ -252,6 +252,9 @@ void TMainPanel::RunHotkeyCommand(int number) {
     case 1:
       CaptureCommand(CaptureMode::kActiveWindow, CommandSender::kCaptureTimer);
       break;
+    case 2:
+      CaptureCommand(CaptureMode::kWindowObject, CommandSender::kCaptureTimer);
+      break;
     case 3:
       CaptureCommand(CaptureMode::kRectangle, CommandSender::kCaptureTimer);
       break;
@@ -559,6 +562,8 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
       CaptureCommand(CaptureMode::kFreehand, CommandSender::kToolbar);
       return true;
     case kCmdWindowObject:
+      CaptureCommand(CaptureMode::kWindowObject, CommandSender::kToolbar);
+      return true;
     case kCmdWeb:
     case kCmdMagnifier:
     case kCmdPicker:

@@ -90,6 +90,7 @@ class TMainPanel final : public win::Window {
   std::optional<output::CaptureResult> ActiveWindowMode();
   std::optional<output::CaptureResult> FixedRegionMode();
   // The interactive modes (panel_capture_modes.cpp).
+  std::optional<output::CaptureResult> WindowObjectMode();
   std::optional<output::CaptureResult> RectangleMode();
   std::optional<output::CaptureResult> FreehandMode();
   std::optional<output::CaptureResult> FinishImage(output::CaptureResult result);

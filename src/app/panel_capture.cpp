@@ -164,6 +164,9 @@ void TMainPanel::CaptureCommand(CaptureMode mode, CommandSender sender) {
       case CaptureMode::kFixed:
         result = FixedRegionMode();
         break;
+      case CaptureMode::kWindowObject:
+        result = WindowObjectMode();
+        break;
       case CaptureMode::kRectangle:
         result = RectangleMode();
         break;

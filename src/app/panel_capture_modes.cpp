@@ -7,8 +7,43 @@
 #include "capture/rect_capture.h"
 #include "capture/screen_grab.h"
 #include "capture/win32_platform.h"
+#include "capture/window_capture.h"
+#include "core/capture/window_map.h"
 
 namespace cv::app {
+
+namespace {
+
+EffectsSwitches SwitchesOf(const TProgramSettings& s) {
+  return EffectsSwitches{s.Get(prog::UseEffects), s.Get(prog::UseDropShadow), s.Get(prog::UseFrame),
+                         s.Get(prog::UseTornEdge), s.Get(prog::UseFadeEdge)};
+}
+
+}  // namespace
+
+std::optional<output::CaptureResult> TMainPanel::WindowObjectMode() {
+  auto& s = settings_.program;
+  const DesktopLayout desktop = capture::CurrentDesktopLayout();
+  auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
+  CloseRunningCrosshair();
+  if (!grab) return std::nullopt;
+  // The frame width decides the rounded corners; the user may have changed it since the start.
+  SystemFacts facts = capture::CurrentSystemFacts();
+  if (facts.frame_metric > 0) facts.frame_metric = GetSystemMetrics(SM_CXSIZEFRAME);
+  capture::Win32WindowQuery windows;
+  // Sampled while nothing of ours covers the desktop.
+  WindowMap map = WindowMap::Build(WindowContext{windows, desktop, facts});
+  capture::TWindowCapture overlay(*grab, desktop, map, s, repeat_);
+  if (!overlay.RunModal() || overlay.chosen().empty()) return std::nullopt;
+  const ShapeCut cut = overlay.several() ? CutWindows(overlay.chosen()).cut : CutWindow(*overlay.chosen().front());
+  const uint32_t fill = ShapeFillColour(CaptureMode::kWindowObject, SwitchesOf(s));
+  auto picture = CutWindowImage(grab->view(), cut, fill);
+  if (!picture) return std::nullopt;
+  output::CaptureResult result;
+  result.image = std::move(*picture);
+  result.effects_background = fill;
+  return FinishImage(std::move(result));
+}
 
 std::optional<output::CaptureResult> TMainPanel::RectangleMode() {
   auto& s = settings_.program;
@@ -36,9 +71,7 @@ std::optional<output::CaptureResult> TMainPanel::FreehandMode() {
   if (!overlay.RunModal()) return std::nullopt;
   const auto cut = CutPolygon(overlay.outline());
   if (!cut) return std::nullopt;
-  const EffectsSwitches switches{s.Get(prog::UseEffects), s.Get(prog::UseDropShadow), s.Get(prog::UseFrame),
-                                 s.Get(prog::UseTornEdge), s.Get(prog::UseFadeEdge)};
-  const uint32_t fill = ShapeFillColour(CaptureMode::kFreehand, switches);
+  const uint32_t fill = ShapeFillColour(CaptureMode::kFreehand, SwitchesOf(s));
   auto picture = CutWindowImage(grab->view(), *cut, fill);
   if (!picture) return std::nullopt;
   output::CaptureResult result;

@@ -71,6 +71,9 @@ class OverlayTips {
   // Shows a panel again (the window overlay's highlight view hides them for a while).
   void Show(TipsPanel panel);
   TipsPanel visible() const { return tips_.visible(); }
+  // The rule itself, for the window overlay's highlight view; Sync() then shows what it chose.
+  TipsPanels& panels() { return tips_; }
+  void Sync() { Apply(); }
 
   void SetReadout(const std::wstring& text);
   void SetLoupe(HDC source, geo::Size size, geo::Point centre);

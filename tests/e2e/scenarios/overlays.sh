@@ -15,11 +15,26 @@ pixel_of() {  # FILE X Y -> srgb(r,g,b)
   convert "$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null
 }
 
+# A test pattern under a name of its own: the harness ends every "wininspect.exe pattern" on the
+# machine after each scenario, and scenarios run side by side must not lose their patterns that way.
+overlay_pattern() {  # X Y W H MS
+  [ -e "$APP/ovlpattern.exe" ] || cp "$APP/wininspect.exe" "$APP/ovlpattern.exe"
+  e2e_start ovlpattern.exe pattern "$@"
+}
+# Ends this scenario's patterns (their command lines name this scenario's folder).
+overlay_patterns_end() {
+  local pids
+  pids=$(pgrep -f -- "$(winepath -w "$APP/ovlpattern.exe" 2>/dev/null | sed 's/\\/\\\\/g') pattern")
+  [ -n "$pids" ] && kill $pids 2>/dev/null
+  inspect wait-gone CorvaneTestPattern 5000 >/dev/null || true
+}
+
 start_overlay() {  # TOOLBAR-ID
   inspect wait-visible $PANEL 10000 >/dev/null
   click_child $PANEL "$1"
   inspect wait-visible $OVERLAY 10000 >/dev/null
-  sleep 0.7
+  sleep 0.5
+  focus_desktop 640 600
 }
 
 scenario_overlay_rectangle() {
@@ -27,7 +42,7 @@ scenario_overlay_rectangle() {
   autosave_settings 3 'rect_#' AutoSerial=1 HotkeyCtrl11=2 HotkeyCode11=123
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  e2e_start wininspect.exe pattern 100 100 400 300 90000
+  overlay_pattern 100 100 400 300 90000
   sleep 2
   screenshot rect-before
 
@@ -102,13 +117,14 @@ scenario_overlay_rectangle() {
   f="$WINEPREFIX/drive_c/shots/rect_4.png"
   check_eq "of the last rectangle's size" "221x171" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
   check "and place" same_area "$f" "$E2E_OUT/rect-before.png" 221x171+0+0 221x171+200+210
+  overlay_patterns_end
 }
 
 scenario_overlay_freehand() {
   autosave_settings 3 'free_#' AutoSerial=1
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  e2e_start wininspect.exe pattern 100 100 400 300 90000
+  overlay_pattern 100 100 400 300 90000
   sleep 2
   screenshot free-before
 
@@ -168,4 +184,104 @@ scenario_overlay_freehand() {
   sleep 1
   check_eq "no file" 1 "$(shots | wc -l | tr -d ' ')"
   check "the panel is back" inspect wait-visible $PANEL 5000
+  overlay_patterns_end
+}
+
+all_white() {  # FILE GEOMETRY
+  [ "$(convert "$1" -crop "$2" +repage -format '%[fx:minima.r==1 && minima.g==1 && minima.b==1 ? 1 : 0]' info: 2>/dev/null)" = 1 ]
+}
+
+scenario_overlay_window() {
+  autosave_settings 3 'win_#' AutoSerial=1
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  overlay_pattern 100 100 400 300 120000
+  overlay_pattern 600 200 250 150 120000
+  sleep 2.5
+  screenshot win-before
+
+  # The window under the pointer is outlined; a click takes exactly that window.
+  start_overlay 103
+  xdotool mousemove 300 250
+  sleep 0.6
+  screenshot win-overlay-outline
+  check "the outline is drawn on the window's edge" test "$(pixel_of "$E2E_OUT/win-overlay-outline.png" 101 250)" = "srgb(255,0,0)"
+  xdotool click 1
+  check "a click takes the window" wait_for_shot win_1.png
+  local f="$WINEPREFIX/drive_c/shots/win_1.png"
+  check_eq "at the window's size" "400x300" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check "with exactly its pixels" same_area "$f" "$E2E_OUT/win-before.png" 400x300+0+0 400x300+100+100
+
+  # Ctrl-click marks the first window (shown inverted), a plain click on the second finishes: one
+  # picture of both, the gap between them white. Shift shows the marked windows alone on white.
+  start_overlay 103
+  xdotool mousemove 300 250 keydown ctrl click 1 keyup ctrl
+  sleep 0.3
+  xdotool mousemove 700 300
+  sleep 0.6
+  screenshot win-overlay-marked
+  check "the marked window is shown inverted" test "$(pixel_of "$E2E_OUT/win-overlay-marked.png" 300 250)" != \
+    "$(pixel_of "$E2E_OUT/win-before.png" 300 250)"
+  xdotool keydown shift
+  sleep 0.6
+  screenshot win-overlay-highlight
+  xdotool keyup shift
+  check "Shift: white around the marked window" all_white "$E2E_OUT/win-overlay-highlight.png" 90x90+520+0
+  check "Shift: the marked window as it is" same_area "$E2E_OUT/win-overlay-highlight.png" "$E2E_OUT/win-before.png" 400x300+100+100
+  sleep 0.4
+  xdotool mousemove 710 300 click 1
+  check "the plain click finishes the selection" wait_for_shot win_2.png
+  f="$WINEPREFIX/drive_c/shots/win_2.png"
+  check_eq "as large as both windows' box" "750x300" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check "the first window's pixels" same_area "$f" "$E2E_OUT/win-before.png" 400x300+0+0 400x300+100+100
+  check "the second window's pixels" same_area "$f" "$E2E_OUT/win-before.png" 250x150+500+100 250x150+600+200
+  check "the gap is white" all_white "$f" 90x90+410+10
+
+  # Ctrl-click one window, then Enter over the other: only the marked one.
+  start_overlay 103
+  xdotool mousemove 700 300 keydown ctrl click 1 keyup ctrl
+  sleep 0.3
+  xdotool mousemove 300 250
+  sleep 0.3
+  xdotool key Return
+  check "Enter finishes with the marked windows" wait_for_shot win_3.png
+  f="$WINEPREFIX/drive_c/shots/win_3.png"
+  check_eq "only the marked window" "250x150" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check "with its pixels" same_area "$f" "$E2E_OUT/win-before.png" 250x150+0+0 250x150+600+200
+
+  # Esc: no picture.
+  start_overlay 103
+  xdotool mousemove 300 250
+  sleep 0.3
+  xdotool key Escape
+  check "Esc closes the overlay" inspect wait-gone $OVERLAY 5000
+  sleep 1
+  check_eq "no file" 3 "$(shots | wc -l | tr -d ' ')"
+  overlay_patterns_end
+
+  # A control inside a window is picked on its own: the edit box of a notepad window.
+  inspect wait-visible $PANEL 5000 >/dev/null
+  wine explorer "/desktop=$E2E_DESKTOP,$E2E_SIZE" notepad >/dev/null 2>&1 &
+  check "a notepad window appears" inspect wait-visible Notepad 15000
+  sleep 1
+  local edit
+  edit=$(inspect child Notepad 0)
+  local ex ey ew eh
+  read -r ex ey ew eh _ <<<"$edit"
+  screenshot win-notepad-before
+  start_overlay 103
+  xdotool mousemove $((ex + ew / 2)) $((ey + eh / 2))
+  sleep 0.6
+  screenshot win-overlay-control
+  xdotool click 1
+  check "the control is taken" wait_for_shot win_4.png
+  f="$WINEPREFIX/drive_c/shots/win_4.png"
+  check_eq "at the control's size" "${ew}x$eh" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check "with its pixels" same_area "$f" "$E2E_OUT/win-notepad-before.png" "${ew}x$eh+0+0" "${ew}x$eh+$ex+$ey"
+  # Closed the way a user would.
+  inspect wait-visible $PANEL 5000 >/dev/null
+  xdotool mousemove $((ex + 100)) $((ey - 30)) click 1
+  focus_desktop $((ex + 100)) $((ey - 30))
+  xdotool key alt+F4
+  inspect wait-gone Notepad 5000 >/dev/null
 }
