@@ -15,12 +15,14 @@
 //   wininspect message-text [TIMEOUT_MS]    waits for a message box and prints its text
 //   wininspect hold-hotkey MASK CODE MS     holds a global hotkey for MS milliseconds
 //   wininspect pattern X Y W H MS           shows a window of known pixels for MS milliseconds
+//   wininspect clipboard-bmp FILE.bmp        puts a BMP file's picture on the clipboard (CF_DIB)
 //
 // With CORVANE_DESKTOP set, it looks inside that Wine virtual desktop (or Windows desktop), waiting
 // up to CORVANE_DESKTOP_WAIT_MS (15 s) for it to appear.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -190,6 +192,25 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("ok=%d flags=%lu cursor=%p at=%ld,%ld icon=%d hotspot=%lu,%lu\n", ok,
                 static_cast<unsigned long>(ci.flags), static_cast<void*>(ci.hCursor), ci.ptScreenPos.x,
                 ci.ptScreenPos.y, icon, static_cast<unsigned long>(ii.xHotspot), static_cast<unsigned long>(ii.yHotspot));
+    return 0;
+  }
+  if (verb == L"clipboard-bmp") {
+    HANDLE file = CreateFileW(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    const DWORD size = GetFileSize(file, nullptr);
+    std::vector<char> bytes(size);
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), size, &read, nullptr);
+    CloseHandle(file);
+    if (read != size || size <= 14 || bytes[0] != 'B' || bytes[1] != 'M') return 1;
+    // A DIB is the BMP file without its 14-byte file header.
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size - 14);
+    std::memcpy(GlobalLock(memory), bytes.data() + 14, size - 14);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(nullptr)) return 1;
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, memory);
+    CloseClipboard();
     return 0;
   }
   if (verb == L"monitors") {

@@ -147,6 +147,9 @@ void TMainPanel::FormCreate() {
   minimize_button_.SetTooltip(tooltip_, s.Get(prog::CloseButtonOnly) ? L"" : L"最小化");
   close_button_.SetTooltip(tooltip_, s.Get(prog::CloseButtonOnly) ? L"最小化" : L"退出");
   if (s.Get(prog::CloseButtonOnly)) ShowWindow(minimize_button_.hwnd(), SW_HIDE);
+  drop_target_.Register(
+      hwnd(), [this](const std::vector<std::wstring>& files) { return AcceptsDroppedFiles(files); },
+      [this](const std::vector<std::wstring>& files) { FilesDropped(files); });
   win::Flags().ready = true;
 }
 
@@ -488,6 +491,10 @@ bool TMainPanel::OnMouse(UINT msg, POINT pt, WPARAM) {
 
 bool TMainPanel::OnKeyDown(WPARAM vk, LPARAM) {
   if (vk == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) alt_f4_tick_ = GetTickCount();
+  if (vk == 'V' && (GetKeyState(VK_CONTROL) & 0x8000) && !win::Flags().busy) {
+    PasteFromClipboardCommand();
+    return true;
+  }
   return false;
 }
 
@@ -555,6 +562,21 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
     case kCmdOutput:
       ShowOutputMenu();
       return true;
+    case kCmdOpenFile: {
+      HMENU menu = MakeOpenFileMenu(false);
+      const PanelLayoutItem* item = layout_.Find(PanelItem::kOpenFile);
+      POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
+      ClientToScreen(hwnd(), &at);
+      const UINT chosen = TrackToolbarMenu(menu, at);
+      DestroyMenu(menu);
+      if (chosen) HandleOpenFileChoice(chosen);
+      return true;
+    }
+    case kCmdBrowseFile:
+    case kCmdPasteFromClipboard:
+    case kCmdClearRecent:
+      HandleOpenFileChoice(static_cast<UINT>(id));
+      return true;
     case kCmdRectangle:
       CaptureCommand(CaptureMode::kRectangle, CommandSender::kToolbar);
       return true;
@@ -568,7 +590,6 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
     case kCmdMagnifier:
     case kCmdPicker:
     case kCmdRuler:
-    case kCmdOpenFile:
       CloseRunningCrosshair();
       NotAvailableYet();
       return true;
@@ -616,6 +637,8 @@ void TMainPanel::ShowTrayMenu(POINT at) {
     add(id, std::wstring(FindCommand(id)->caption), !busy, false);
   }
   AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOutputMenu(true)), L"输出");
+  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(true)),
+              L"在编辑器中打开文件");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   add(kCmdRecorder, L"屏幕录像机", !busy, false);
   add(kCmdCrosshair, CrosshairCaption(), !busy, crosshair_running_);
@@ -638,6 +661,7 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   } else if (chosen == kCmdCrosshair) {
     CrosshairCommand(true);
   } else if (chosen && HandleOutputMenuChoice(chosen)) {
+  } else if (chosen && HandleOpenFileChoice(chosen)) {
   } else if (chosen) {
     OnCommand(static_cast<int>(chosen), 0, nullptr);
   }
@@ -646,6 +670,9 @@ void TMainPanel::ShowTrayMenu(POINT at) {
 void TMainPanel::ShowSettingsMenu() {
   HMENU menu = CreatePopupMenu();
   const PanelVisibility v = Visibility();
+  if (!v.open_file) {
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(false)), L"编辑器中打开文件");
+  }
   if (!v.recorder) AppendMenuW(menu, MF_STRING, kCmdRecorder, L"屏幕录像机");
   if (!v.crosshair) {
     AppendMenuW(menu, MF_STRING | (crosshair_running_ ? MF_CHECKED : 0), kCmdCrosshair, CrosshairCaption().c_str());
@@ -657,9 +684,20 @@ void TMainPanel::ShowSettingsMenu() {
   const PanelLayoutItem* item = layout_.Find(PanelItem::kSettings);
   POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
   ClientToScreen(hwnd(), &at);
-  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+  const UINT chosen = TrackToolbarMenu(menu, at);
   DestroyMenu(menu);
-  if (chosen) OnCommand(static_cast<int>(chosen), 0, nullptr);
+  if (chosen && !HandleOpenFileChoice(chosen)) OnCommand(static_cast<int>(chosen), 0, nullptr);
+}
+
+UINT TMainPanel::TrackToolbarMenu(HMENU menu, POINT at) {
+  // A button's hint would otherwise stay up over the menu it opened.
+  if (tooltip_) {
+    SendMessageW(tooltip_, TTM_POP, 0, 0);
+    SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
+  }
+  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+  if (tooltip_) SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
+  return chosen;
 }
 
 void TMainPanel::TrayClick() {
@@ -788,6 +826,7 @@ void TMainPanel::OnDestroy() {
   const bool saved_for_session_end = end_session_saved_ && GetTickCount() - end_session_save_tick_ < 30000;
   if (!saved_for_session_end) SaveSettings();
   hotkeys_.UnregisterAll();
+  drop_target_.Revoke();
   if (IsCrosshairRunning()) win::SendCommandWord(win::W(kCrosshairWindowClass), CommandWord::kQuitNow);
   tray_.Remove();
   PostQuitMessage(0);

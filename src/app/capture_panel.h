@@ -13,6 +13,7 @@
 #include "app/command_table.h"
 #include "app/hotkeys.h"
 #include "app/tray_icon.h"
+#include "editor/file_drop_target.h"
 #include "common/image_strip.h"
 #include "common/string_collection.h"
 #include "common/tool_button.h"
@@ -106,6 +107,16 @@ class TMainPanel final : public win::Window {
   void ShowDestination();
   void ShowOutputMenu();
   bool AutoSaveFolderUsable();
+  // Files (panel_files.cpp).
+  HMENU MakeOpenFileMenu(bool for_tray);
+  bool HandleOpenFileChoice(UINT id);
+  template <typename Fill>
+  void RunEditor(Fill&& fill);
+  void OpenFileInEditor(const std::u16string& path);
+  void BrowseFileCommand();
+  void PasteFromClipboardCommand();
+  bool AcceptsDroppedFiles(const std::vector<std::wstring>& files) const;
+  void FilesDropped(const std::vector<std::wstring>& files);
   // Skins (panel_skins.cpp).
   void ApplySkin();
   HMENU MakeSkinMenu() const;
@@ -114,6 +125,7 @@ class TMainPanel final : public win::Window {
   std::optional<int> HorizontalTaskbarHeight() const;
   void PaintPanel(HDC dc);
   void ShowTrayMenu(POINT at);
+  UINT TrackToolbarMenu(HMENU menu, POINT at);
   void ShowSettingsMenu();
   void ShowPanelAgain();
   void ReassertTopmost();
@@ -136,6 +148,7 @@ class TMainPanel final : public win::Window {
   win::ToolButton close_button_;
   HWND tooltip_ = nullptr;
   win::Look look_;
+  editor::FileDropTarget drop_target_;
   HICON icon_ = nullptr;
   HICON icon_small_ = nullptr;
   TrayIcon tray_;

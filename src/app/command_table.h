@@ -37,6 +37,9 @@ enum Command : int {
   kCmdSkin3,
   kCmdSkin4,
   kCmdSkin5,
+  kCmdBrowseFile,
+  kCmdPasteFromClipboard,
+  kCmdClearRecent,
 };
 
 struct CommandInfo {

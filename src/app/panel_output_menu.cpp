@@ -130,7 +130,7 @@ void TMainPanel::ShowOutputMenu() {
   const PanelLayoutItem* item = layout_.Find(PanelItem::kOutput);
   POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
   ClientToScreen(hwnd(), &at);
-  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+  const UINT chosen = TrackToolbarMenu(menu, at);
   DestroyMenu(menu);
   if (chosen) HandleOutputMenuChoice(chosen);
 }

@@ -60,6 +60,8 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   // Opens a file as Open, recent files and drops do. `ask`: the before-opening prompt first;
   // `report`: show why a file could not be opened. True when the file is now shown.
   bool OpenFile(const std::u16string& path, bool ask, bool report);
+  // The open dialog, then OpenFile() with the chosen file.
+  void OpenCommand();
   bool view_empty() const { return image_.empty(); }
   const Image& image() const { return image_; }
 
@@ -146,7 +148,6 @@ class TimgFrame final : public win::Window, public ImageViewListener {
 
   // Files (image_frame_files.cpp)
   bool AskBeforeReplacing(view::SaveMoment moment);
-  void OpenCommand();
   void LoadPage(view::LoadedPage page, const std::u16string& path);
   void StepPage(int delta);
   void UpdatePageButtons();

@@ -102,3 +102,25 @@ scenario_panel_output_menu_sets_destination() {
   inspect wait-gone $PANEL 10000
   check_eq "the destination stayed the clipboard" 1 "$(settings_get "$(ROAMING_DIR)/cvc.db" CaptureDestination)"
 }
+
+scenario_panel_imports_from_the_clipboard() {
+  mkdir -p "$(ROAMING_DIR)"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
+  convert -size 123x45 gradient:red-blue "BMP3:$APP/clip.bmp"
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe clipboard-bmp "$(winepath -w "$APP/clip.bmp")"
+  sleep 2
+  click_child $PANEL 101   # the open-file button
+  sleep 1
+  screenshot open-file-menu
+  xdotool key Down Down Return
+  check "the clipboard picture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
+  sleep 1
+  screenshot clipboard-in-editor
+  check "with its size in the status bar" grep -q '^大小: 123 x 45 ' <<<"$(editor_status)"
+  focus_desktop 640 400
+  xdotool key Escape
+  if inspect message-text 3000 >/dev/null; then xdotool key n; fi
+  check "the panel comes back" inspect wait-visible $PANEL 10000
+}

@@ -1,0 +1,179 @@
+// Images that reach the capture panel as files: the open-file submenu (open dialog, clipboard,
+// recent files), files dropped on the panel, and Ctrl+V.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/capture_panel.h"
+#include "common/app_state.h"
+#include "common/message_box.h"
+#include "common/message_pump.h"
+#include "common/text.h"
+#include "core/base/utf.h"
+#include "core/image/bmp_codec.h"
+#include "core/image/stream.h"
+#include "editor/editor_host.h"
+#include "editor/editor_window.h"
+
+namespace cv::app {
+
+namespace {
+
+constexpr int kRecentBase = 600;  // + index in the recent-files list
+constexpr std::u16string_view kOpenable[] = {u".JPG", u".JPE", u".JPEG", u".BMP", u".GIF", u".TIF",
+                                             u".TIFF", u".PNG", u".PCX", u".TGA"};
+
+bool HasExtension(std::u16string_view path, std::u16string_view ext) {
+  return path.size() >= ext.size() && EqualsIgnoreAsciiCase(path.substr(path.size() - ext.size()), ext);
+}
+
+bool IsOpenableImage(std::u16string_view path) {
+  return std::any_of(std::begin(kOpenable), std::end(kOpenable), [&](auto ext) { return HasExtension(path, ext); });
+}
+
+std::u16string FileNameOf(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+bool ClipboardHasPicture() {
+  return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP) ||
+         IsClipboardFormatAvailable(CF_METAFILEPICT) || IsClipboardFormatAvailable(CF_ENHMETAFILE);
+}
+
+}  // namespace
+
+HMENU TMainPanel::MakeOpenFileMenu(bool for_tray) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kCmdBrowseFile, L"打开文件 ...");
+  AppendMenuW(menu, MF_STRING | (ClipboardHasPicture() ? 0 : MF_GRAYED), kCmdPasteFromClipboard,
+              L"从剪贴板导入\tCtrl+V");
+  const auto& recent = settings_.recent_files;
+  if (settings_.program.Get(prog::KeepRecentFiles) && !recent.empty()) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (size_t i = 0; i < recent.size(); ++i) {
+      const std::wstring caption = std::to_wstring(i + 1) + L":  " + win::ToWide(FileNameOf(recent[i]));
+      AppendMenuW(menu, MF_STRING, kRecentBase + static_cast<UINT>(i), caption.c_str());
+    }
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kCmdClearRecent, strings_.S(1).c_str());
+  }
+  (void)for_tray;
+  return menu;
+}
+
+bool TMainPanel::HandleOpenFileChoice(UINT id) {
+  if (id == kCmdBrowseFile) {
+    BrowseFileCommand();
+    return true;
+  }
+  if (id == kCmdPasteFromClipboard) {
+    PasteFromClipboardCommand();
+    return true;
+  }
+  if (id == kCmdClearRecent) {
+    if (win::ShowMessage(hwnd(), strings_.S(2), win::MessageIcon::kConfirmation, win::MessageButtons::kYesNo) ==
+        win::MessageResult::kYes) {
+      settings_.recent_files.clear();
+      settings_.program.Set(prog::lastSaveAsPath, u"");
+    }
+    return true;
+  }
+  if (id >= kRecentBase && id < kRecentBase + settings_.recent_files.size()) {
+    const std::u16string path = settings_.recent_files[id - kRecentBase];
+    auto& list = settings_.recent_files;
+    if (GetFileAttributesW(win::W(path.c_str())) == INVALID_FILE_ATTRIBUTES) {
+      win::ShowMessage(hwnd(), L"\"" + win::ToWide(path) + L"\" 不存在！", win::MessageIcon::kError);
+      // Every missing file leaves the list.
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [](const std::u16string& f) {
+                                  return GetFileAttributesW(win::W(f.c_str())) == INVALID_FILE_ATTRIBUTES;
+                                }),
+                 list.end());
+      return true;
+    }
+    if (HasExtension(path, u".PDF")) {
+      ShellExecuteW(nullptr, L"open", win::W(path.c_str()), nullptr, nullptr, SW_SHOWNORMAL);
+    } else {
+      OpenFileInEditor(path);
+    }
+    return true;
+  }
+  return false;
+}
+
+template <typename Fill>
+void TMainPanel::RunEditor(Fill&& fill) {
+  CloseRunningCrosshair();
+  win::BusyScope busy;
+  const bool was_visible = IsWindowVisible(hwnd()) != FALSE;
+  editor::SimpleEditorHost host(hwnd(), settings_);
+  editor::TMainWin editor_window(host);
+  if (editor_window.Create() && fill(editor_window) && !editor_window.page().view_empty()) {
+    if (IsParked()) Collapse(false);
+    ShowWindow(hwnd(), SW_HIDE);
+    win::WaitProcessingMessages(100);
+    editor_window.ShowModal();
+  }
+  settings_.SaveBoard();
+  if (was_visible) {
+    ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+    ShowPanelAgain();
+  }
+}
+
+void TMainPanel::OpenFileInEditor(const std::u16string& path) {
+  RunEditor([&](editor::TMainWin& w) { return w.page().OpenFile(path, false, true); });
+}
+
+void TMainPanel::BrowseFileCommand() {
+  RunEditor([&](editor::TMainWin& w) {
+    w.page().OpenCommand();
+    return true;
+  });
+}
+
+void TMainPanel::PasteFromClipboardCommand() {
+  if (!IsClipboardFormatAvailable(CF_DIB) || !OpenClipboard(hwnd())) return;
+  std::optional<Image> picture;
+  if (HGLOBAL data = GetClipboardData(CF_DIB)) {
+    const size_t size = GlobalSize(data);
+    if (const void* bytes = GlobalLock(data)) {
+      SpanStream stream(std::span<const uint8_t>(static_cast<const uint8_t*>(bytes), size));
+      if (auto image = DecodeDib(stream)) picture = std::move(*image);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  if (!picture) return;
+  RunEditor([&](editor::TMainWin& w) {
+    w.page().LoadCapture(std::move(*picture));
+    return true;
+  });
+}
+
+bool TMainPanel::AcceptsDroppedFiles(const std::vector<std::wstring>& files) const {
+  if (files.empty()) return false;
+  const std::u16string first = win::ToU16(files.front());
+  if (GetFileAttributesW(files.front().c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  return IsOpenableImage(first) || HasExtension(first, u".PDF") || HasExtension(first, u".WMV");
+}
+
+void TMainPanel::FilesDropped(const std::vector<std::wstring>& files) {
+  if (!AcceptsDroppedFiles(files)) return;
+  const std::u16string first = win::ToU16(files.front());
+  if (HasExtension(first, u".PDF")) {
+    ShellExecuteW(nullptr, L"open", files.front().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  } else if (HasExtension(first, u".WMV")) {
+    pending_dropped_file_ = files.front();
+    win::WaitProcessingMessages(50);
+    ScreenRecorderCommand();
+  } else {
+    win::WaitProcessingMessages(50);
+    OpenFileInEditor(first);
+  }
+}
+
+}  // namespace cv::app
