@@ -3,7 +3,7 @@
 scenario_hotkey_conflict_is_reported() {
   # Another program holds Print Screen (the full-screen capture's default) before we start.
   e2e_start wininspect.exe hold-hotkey 0 44 30000
-  sleep 3
+  check "another program holds Print Screen" inspect wait CorvaneHotkeyHolder 20000
   e2e_start CVCapture.exe
   check "panel appears" inspect wait $PANEL 20000
   local text
