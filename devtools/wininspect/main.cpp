@@ -176,6 +176,55 @@ int wmain(int argc, wchar_t** argv) {
     UnregisterHotKey(owner, 1);
     return 0;
   }
+  if (verb == L"pattern" && argc >= 7) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PatternProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CorvaneTestPattern";
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"CorvaneTestPattern", L"pattern", WS_POPUP | WS_VISIBLE,
+                             _wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(w);  // the active window, for active-window captures
+    const DWORD until = GetTickCount() + static_cast<DWORD>(_wtoi(argv[6]));
+    MSG m;
+    while (GetTickCount() < until) {
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+      Sleep(20);
+    }
+    DestroyWindow(w);
+    return 0;
+  }
+  if (verb == L"cursor") {
+    CURSORINFO ci{sizeof(ci)};
+    const BOOL ok = GetCursorInfo(&ci);
+    ICONINFO ii{};
+    const BOOL icon = ci.hCursor && GetIconInfo(ci.hCursor, &ii);
+    std::printf("ok=%d flags=%lu cursor=%p at=%ld,%ld icon=%d hotspot=%lu,%lu\n", ok,
+                static_cast<unsigned long>(ci.flags), static_cast<void*>(ci.hCursor), ci.ptScreenPos.x,
+                ci.ptScreenPos.y, icon, static_cast<unsigned long>(ii.xHotspot), static_cast<unsigned long>(ii.yHotspot));
+    return 0;
+  }
+  if (verb == L"clipboard-bmp") {
+    HANDLE file = CreateFileW(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    const DWORD size = GetFileSize(file, nullptr);
+    std::vector<char> bytes(size);
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), size, &read, nullptr);
+    CloseHandle(file);
+    if (read != size || size <= 14 || bytes[0] != 'B' || bytes[1] != 'M') return 1;
+    // A DIB is the BMP file without its 14-byte file header.
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size - 14);
+    std::memcpy(GlobalLock(memory), bytes.data() + 14, size - 14);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(nullptr)) return 1;
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, memory);
+    CloseClipboard();
+    return 0;
+  }
   if (verb == L"monitors") {
     EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
     return 0;
