@@ -39,6 +39,12 @@ std::optional<output::CaptureResult> TMainPanel::WindowObjectMode() {
   const uint32_t fill = ShapeFillColour(CaptureMode::kWindowObject, SwitchesOf(s));
   auto picture = CutWindowImage(grab->view(), cut, fill);
   if (!picture) return std::nullopt;
+  if (overlay.several()) {
+    // Each window of a multiple selection is a shape of its own for the edge effects.
+    shape_regions_.Clear();
+    for (const geo::Region& shape : cut.shapes) shape_regions_.Add(shape.ClipTo({0, 0, cut.box.Width(), cut.box.Height()}));
+    shape_regions_.RecordResultSize(cut.box.GetSize());
+  }
   output::CaptureResult result;
   result.image = std::move(*picture);
   result.effects_background = fill;

@@ -138,8 +138,13 @@ scenario_overlay_freehand() {
   xdotool mousemove 300 330
   sleep 0.5
   screenshot free-overlay-outlining
+  local elsewhere near
+  elsewhere=$(inspect cursor | sed -n 's/.*cursor=\([^ ]*\).*/\1/p')
   xdotool mousemove 152 152
   sleep 0.4
+  near=$(inspect cursor | sed -n 's/.*cursor=\([^ ]*\).*/\1/p')
+  check "near the first corner the pointer shows that a click closes ($elsewhere, $near)" \
+    test -n "$near" -a "$near" != "$elsewhere"
   screenshot free-overlay-closing
   xdotool click 1
   check "clicking near the first corner closes the outline" wait_for_shot free_1.png
@@ -175,6 +180,30 @@ scenario_overlay_freehand() {
   check "the loop's middle is the screen" same_area "$f" "$E2E_OUT/free-before.png" 80x80+60+50 80x80+250+210
   check_eq "its outside corner is the effects blue" "srgb(17,77,177)" "$(pixel_of "$f" 2 2)"
 
+  # A double click closes an outline of three corners or more; Enter adds the pointer as a corner
+  # and closes it too.
+  start_overlay 105
+  for p in "200 150" "400 150" "400 300"; do
+    xdotool mousemove $p click 1
+    sleep 0.6
+  done
+  xdotool mousemove 200 300 click --repeat 2 --delay 80 1
+  check "a double click closes the outline" wait_for_shot loop_2.png
+  local w h
+  read -r w h <<<"$(identify -format '%w %h' "$WINEPREFIX/drive_c/shots/loop_2.png" 2>/dev/null)"
+  check "with the double-clicked corner in it (${w}x$h)" test "${w:-0}" -ge 199 -a "${w:-0}" -le 201 -a "${h:-0}" -ge 149 -a "${h:-0}" -le 151
+  start_overlay 105
+  for p in "150 120" "350 120"; do
+    xdotool mousemove $p click 1
+    sleep 0.6
+  done
+  xdotool mousemove 350 320
+  sleep 0.3
+  xdotool key Return
+  check "Enter closes the outline" wait_for_shot loop_3.png
+  read -r w h <<<"$(identify -format '%w %h' "$WINEPREFIX/drive_c/shots/loop_3.png" 2>/dev/null)"
+  check "with the pointer as its last corner (${w}x$h)" test "${w:-0}" -ge 199 -a "${w:-0}" -le 201 -a "${h:-0}" -ge 199 -a "${h:-0}" -le 201
+
   # Esc ends the overlay with no picture.
   start_overlay 105
   xdotool mousemove 200 200 click 1 mousemove 300 200 click 1
@@ -182,7 +211,7 @@ scenario_overlay_freehand() {
   xdotool key Escape
   check "Esc closes the overlay" inspect wait-gone $OVERLAY 5000
   sleep 1
-  check_eq "no file" 1 "$(shots | wc -l | tr -d ' ')"
+  check_eq "no file" 3 "$(shots | wc -l | tr -d ' ')"
   check "the panel is back" inspect wait-visible $PANEL 5000
   overlay_patterns_end
 }
