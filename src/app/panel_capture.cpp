@@ -295,6 +295,26 @@ void TMainPanel::RepeatLastCapture() {
       case RepeatKind::kFixed:
         cut = capture::CutOut(grab->view(), repeat_.area, kWhite);
         break;
+      case RepeatKind::kFreehand:
+        if (const auto shape = CutPolygon(repeat_.polygon)) {
+          cut = CutWindowImage(grab->view(), *shape, RepeatFillColour(repeat_.kind, SwitchesOf(s)));
+        }
+        break;
+      case RepeatKind::kWindows: {
+        const WindowContext ctx{windows, desktop, capture::CurrentSystemFacts()};
+        std::vector<WinObject> objects;
+        for (WindowHandle w : repeat_.windows) {
+          if (auto object = CreateWinObject(ctx, w); object && !object->bounds.IsEmpty()) {
+            objects.push_back(std::move(*object));
+          }
+        }
+        std::vector<const WinObject*> pointers;
+        for (const auto& o : objects) pointers.push_back(&o);
+        if (!pointers.empty()) {
+          cut = CutWindowImage(grab->view(), CutWindows(pointers).cut, RepeatFillColour(repeat_.kind, SwitchesOf(s)));
+        }
+        break;
+      }
       default:
         break;
     }

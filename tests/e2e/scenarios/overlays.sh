@@ -121,7 +121,7 @@ scenario_overlay_rectangle() {
 }
 
 scenario_overlay_freehand() {
-  autosave_settings 3 'free_#' AutoSerial=1
+  autosave_settings 3 'free_#' AutoSerial=1 IncludeRepeatLast=true
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
   overlay_pattern 100 100 400 300 90000
@@ -157,6 +157,13 @@ scenario_overlay_freehand() {
   check_eq "outside the outline: white" "white" \
     "$(convert "$f" -crop 60x40+235+155 +repage -format '%[fx:minima.r==1 && minima.g==1 && minima.b==1 ? 1 : 0]' info: 2>/dev/null | sed 's/^1$/white/')"
   check "the pattern under the outside corner was not white" test "$(pixel_of "$E2E_OUT/free-before.png" 420 330)" != "white"
+
+  # Repeat takes the same outline again.
+  inspect wait-visible $PANEL 10000
+  sleep 0.5
+  click_child $PANEL 114
+  check "repeat writes a second file" wait_for_shot free_2.png
+  check "with the same outline" same_area "$WINEPREFIX/drive_c/shots/free_2.png" "$f" "${w}x${h}+0+0"
 
   # A loop dragged with the button held, released where it began; with edge effects on, the outside
   # is the effects blue.
