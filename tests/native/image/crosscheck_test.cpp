@@ -19,13 +19,13 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // ImageMagick's own reading of a file (one page), as straight BGRA.
 Result<Image> MagickPixels(const std::string& path, int page = 0) {
-  const std::string spec = Quote(path + "[" + std::to_string(page) + "]");
+  const std::string image_arg = Quote(path + "[" + std::to_string(page) + "]");
   bool ok = false;
-  std::istringstream dims(test::Run("identify -format '%w %h' " + spec, &ok));
+  std::istringstream dims(test::Run("identify -format '%w %h' " + image_arg, &ok));
   int w = 0, h = 0;
   if (!ok || !(dims >> w >> h)) return Fail("identify failed");
   // TGA files say which corner their first row belongs to; ImageMagick applies that on request.
-  const std::string raw = test::Run("convert " + spec + " -auto-orient -depth 8 rgba:-", &ok);
+  const std::string raw = test::Run("convert " + image_arg + " -auto-orient -depth 8 rgba:-", &ok);
   if (!ok || raw.size() != size_t(w) * h * 4) return Fail("convert failed");
   auto img = Image::Create(w, h, PixelFormat::kBgra32);
   for (int y = 0; y < h; ++y) {
@@ -128,10 +128,10 @@ TEST_F(CrossCheck, FilesImageMagickWritesDecodeToItsPixels) {
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.file);
     // "PNG24:rgb.png" writes PNG24_rgb.png with ImageMagick's PNG24 coder.
-    const std::string spec = v.file;
-    const size_t colon = spec.find(':');
-    const std::string prefix = colon == std::string::npos ? "" : spec.substr(0, colon + 1);
-    const std::string name = colon == std::string::npos ? spec : spec.substr(0, colon) + "_" + spec.substr(colon + 1);
+    const std::string image_arg = v.file;
+    const size_t colon = image_arg.find(':');
+    const std::string prefix = colon == std::string::npos ? "" : image_arg.substr(0, colon + 1);
+    const std::string name = colon == std::string::npos ? image_arg : image_arg.substr(0, colon) + "_" + image_arg.substr(colon + 1);
     const std::string path = dir_.File(name);
     Magick(std::string(kBase) + " " + v.args + " " + Quote(prefix + path));
     auto ours = LoadImageFile(Utf8ToUtf16(path), DecodeOptions{v.page});
