@@ -14,7 +14,8 @@
 //   wininspect monitors                     one line per monitor: left top right bottom
 //   wininspect message-text [TIMEOUT_MS]    waits for a message box and prints its text
 //   wininspect hold-hotkey MASK CODE MS     holds a global hotkey for MS milliseconds
-//   wininspect pattern X Y W H MS           shows a window of known pixels for MS milliseconds
+//   wininspect pattern X Y W H MS [round]   shows a window of known pixels for MS milliseconds
+//                                          ("round": the window has an elliptic shape of its own)
 //   wininspect clipboard-bmp FILE.bmp        puts a BMP file's picture on the clipboard (CF_DIB)
 //
 // With CORVANE_DESKTOP set, it looks inside that Wine virtual desktop (or Windows desktop), waiting
@@ -186,6 +187,9 @@ int wmain(int argc, wchar_t** argv) {
     HWND w = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"CorvaneTestPattern", L"pattern", WS_POPUP | WS_VISIBLE,
                              _wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
+    if (argc >= 8 && std::wstring(argv[7]) == L"round") {
+      SetWindowRgn(w, CreateEllipticRgn(0, 0, _wtoi(argv[4]) + 1, _wtoi(argv[5]) + 1), TRUE);
+    }
     SetForegroundWindow(w);  // the active window, for active-window captures
     const DWORD until = GetTickCount() + static_cast<DWORD>(_wtoi(argv[6]));
     MSG m;

@@ -321,3 +321,24 @@ scenario_overlay_window() {
   xdotool key alt+F4
   inspect wait-gone Notepad 5000 >/dev/null
 }
+
+scenario_overlay_window_with_its_own_shape() {
+  autosave_settings 3 'round_#' AutoSerial=1
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  overlay_pattern 200 150 400 300 60000 round
+  sleep 2.5
+  screenshot round-before
+  start_overlay 103
+  xdotool mousemove 400 300
+  sleep 0.6
+  screenshot round-overlay
+  xdotool click 1
+  check "a click takes the shaped window" wait_for_shot round_1.png
+  local f="$WINEPREFIX/drive_c/shots/round_1.png"
+  check_eq "at its box's size" "400x300" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
+  check_eq "outside its shape (a corner): white" "srgb(255,255,255)" "$(pixel_of "$f" 3 3)"
+  check "inside its shape: its pixels" same_area "$f" "$E2E_OUT/round-before.png" 100x80+150+110 100x80+350+260
+  check "the screen under the corner was not white" test "$(pixel_of "$E2E_OUT/round-before.png" 203 153)" != "srgb(255,255,255)"
+  overlay_patterns_end
+}
