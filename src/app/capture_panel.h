@@ -97,6 +97,7 @@ class TMainPanel final : public win::Window {
   std::optional<output::CaptureResult> FinishImage(output::CaptureResult result);
   Result<Image> CutWindowImage(ConstImageView frozen, const ShapeCut& cut, uint32_t fill);
   void FinishCapture(std::optional<output::CaptureResult> result);
+  void WinForeground();
   void UpdateRepeatButton();
   friend class PanelDeliveryHost;
 

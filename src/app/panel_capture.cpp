@@ -16,6 +16,7 @@
 #include "common/sounds.h"
 #include "common/text.h"
 #include "core/base/utf.h"
+#include "core/capture/os_rules.h"
 #include "core/capture/shape_cut.h"
 #include "core/capture/window_object.h"
 #include "core/image/transform.h"
@@ -335,9 +336,40 @@ void TMainPanel::UpdateRepeatButton() {
     if (b->command_id() == kCmdRepeat) EnableWindow(b->hwnd(), possible);
 }
 
+void TMainPanel::WinForeground() {
+  // After a capture that selected nothing, another program still has the foreground and a window of
+  // ours would open behind it: a tiny window in the first monitor's corner takes a click instead.
+  const DesktopLayout desktop = capture::CurrentDesktopLayout();
+  if (desktop.monitors.empty()) return;
+  const geo::Rect r =
+      ForegroundPixelRect(desktop.monitors.front().bounds, IsWin8OrLater(capture::CurrentSystemFacts().version));
+  HWND pixel = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, r.left, r.top, r.Width(),
+                               r.Height(), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!pixel) return;
+  ShowWindow(pixel, SW_SHOWNOACTIVATE);
+  SetForegroundWindow(pixel);
+  if (GetForegroundWindow() != pixel) {
+    POINT old;
+    GetCursorPos(&old);
+    SetCursorPos(r.right - 1, r.bottom - 1);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    win::ProcessPendingMessages();
+    SetCursorPos(old.x, old.y);
+  }
+  DestroyWindow(pixel);
+}
+
 void TMainPanel::FinishCapture(std::optional<output::CaptureResult> result) {
   UpdateRepeatButton();
   if (result) {
+    cv::CaptureResult facts;
+    facts.whole_area = result->whole_area;
+    facts.destination = settings_.program.Get(prog::CaptureDestination);
+    if (facts.NeedsForeground()) WinForeground();
     PanelDeliveryHost host(*this);
     const output::DeliveryOutcome outcome = output::DispatchCaptureResult(*result, host);
     if (outcome.opened_something && panel_was_visible_) remembered_foreground_ = GetForegroundWindow();
