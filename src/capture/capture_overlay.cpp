@@ -86,6 +86,16 @@ void CaptureOverlay::NudgePointer(int dx, int dy) {
   SetCursorPos(to.x, to.y);
 }
 
+bool CaptureOverlay::NudgeByArrowKey(WPARAM vk) {
+  switch (vk) {
+    case VK_UP: NudgePointer(0, -1); return true;
+    case VK_DOWN: NudgePointer(0, 1); return true;
+    case VK_LEFT: NudgePointer(-1, 0); return true;
+    case VK_RIGHT: NudgePointer(1, 0); return true;
+    default: return false;
+  }
+}
+
 void CaptureOverlay::Activate() {
   if (!activation_pending_) return;
   activation_pending_ = false;

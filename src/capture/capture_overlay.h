@@ -37,6 +37,8 @@ class CaptureOverlay : public win::Window {
   geo::Point PointerPosition() const;  // desktop-relative
   // Moves the pointer by a step, kept inside the virtual desktop.
   void NudgePointer(int dx, int dy);
+  // The arrow keys move the pointer one pixel; true when `vk` was one of them.
+  bool NudgeByArrowKey(WPARAM vk);
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
   void OnPaint(HDC dc, const RECT& dirty) override;

@@ -189,17 +189,13 @@ bool TFreehandCapture::OverlayKey(WPARAM vk) {
       if (finish) Finish();
       return true;
     }
-    case VK_UP: NudgePointer(0, -1); return true;
-    case VK_DOWN: NudgePointer(0, 1); return true;
-    case VK_LEFT: NudgePointer(-1, 0); return true;
-    case VK_RIGHT: NudgePointer(1, 0); return true;
     case VK_F1:
       settings_.Set(prog::TipsOnFreehand, !settings_.Get(prog::TipsOnFreehand));
       if (!settings_.Get(prog::MagnifierHelper)) show_tips_ = !show_tips_;
       UpdateTips(PointerPosition());
       return true;
     default:
-      return false;
+      return NudgeByArrowKey(vk);
   }
 }
 

@@ -161,17 +161,13 @@ bool TRectCapture::OverlayKey(WPARAM vk) {
         OverlayButtonUp(WM_LBUTTONUP, PointerPosition());
       }
       return true;
-    case VK_UP: NudgePointer(0, -1); return true;
-    case VK_DOWN: NudgePointer(0, 1); return true;
-    case VK_LEFT: NudgePointer(-1, 0); return true;
-    case VK_RIGHT: NudgePointer(1, 0); return true;
     case VK_F1:
       settings_.Set(prog::TipsOnRectangle, !settings_.Get(prog::TipsOnRectangle));
       if (!settings_.Get(prog::MagnifierHelper)) show_tips_ = !show_tips_;
       UpdateTips(PointerPosition());
       return true;
     default:
-      return false;
+      return NudgeByArrowKey(vk);
   }
 }
 
