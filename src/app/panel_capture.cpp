@@ -51,6 +51,22 @@ void PaintThroughShapes(ImageView canvas, ConstImageView image, const geo::Regio
   }
 }
 
+// The editor's done button for a destination shown first in the editor.
+int FinishModeOf(Destination d) {
+  switch (d) {
+    case Destination::kClipboard: return editor::kFinishClipboard;
+    case Destination::kSaveAs: return editor::kFinishFile;
+    case Destination::kAutoSave: return editor::kFinishAutoSave;
+    case Destination::kPrinter: return editor::kFinishPrinter;
+    case Destination::kEmail: return editor::kFinishEmail;
+    case Destination::kWord: return editor::kFinishWord;
+    case Destination::kPowerPoint: return editor::kFinishPowerPoint;
+    case Destination::kFtp: return editor::kFinishFtp;
+    case Destination::kExcel: return editor::kFinishExcel;
+    default: return editor::kFinishNone;
+  }
+}
+
 }  // namespace
 
 class PanelDeliveryHost final : public output::DeliveryHost {
@@ -58,14 +74,40 @@ class PanelDeliveryHost final : public output::DeliveryHost {
   explicit PanelDeliveryHost(TMainPanel& panel) : panel_(panel) {}
   HWND OwnerWindow() override { return panel_.hwnd(); }
   AppSettings& Settings() override { return panel_.settings_; }
-  bool ShowInEditor(output::CaptureResult& result) override {
+  bool ShowInEditor(output::CaptureResult& result, Destination destination) override {
     editor::SimpleEditorHost host(panel_.hwnd(), panel_.settings_);
     editor::TMainWin editor_window(host);
     if (!editor_window.Create()) return false;
     editor_window.page().LoadCapture(std::move(result.image));
+    editor_window.page().SetFinishMode(FinishModeOf(destination));
     editor_window.ShowModal();
     panel_.settings_.SaveBoard();
     return true;
+  }
+  void DeliverFromPage(output::CaptureResult& result, output::PageDelivery what,
+                       output::DeliveryOutcome& outcome) override {
+    editor::SimpleEditorHost host(panel_.hwnd(), panel_.settings_);
+    editor::TMainWin editor_window(host);
+    if (!editor_window.Create()) return;
+    editor::TimgFrame& page = editor_window.page();
+    page.LoadCapture(std::move(result.image));
+    switch (what) {
+      case output::PageDelivery::kSaveAs: outcome.succeeded = !page.SaveAsCommand().empty(); break;
+      case output::PageDelivery::kWord:
+        outcome.succeeded = page.OfficeCommand(OfficeApp::kWord, false, &outcome.office_window);
+        break;
+      case output::PageDelivery::kExcel:
+        outcome.succeeded = page.OfficeCommand(OfficeApp::kExcel, false, &outcome.office_window);
+        break;
+      case output::PageDelivery::kPowerPoint:
+        outcome.succeeded = page.OfficeCommand(OfficeApp::kPowerPoint, false, &outcome.office_window);
+        break;
+      case output::PageDelivery::kPrint:
+      case output::PageDelivery::kEmail:
+      case output::PageDelivery::kFtp:
+        panel_.NotAvailableYet();
+        break;
+    }
   }
   void AddRecentFile(const std::u16string& path) override { panel_.AddRecentFile(path); }
 
@@ -373,6 +415,11 @@ void TMainPanel::FinishCapture(std::optional<output::CaptureResult> result) {
     PanelDeliveryHost host(*this);
     const output::DeliveryOutcome outcome = output::DispatchCaptureResult(*result, host);
     if (outcome.opened_something && panel_was_visible_) remembered_foreground_ = GetForegroundWindow();
+    if (outcome.office_window) {
+      // After a paste into Office, its window is the one to come back to.
+      remembered_foreground_ = outcome.office_window;
+      if (IsIconic(outcome.office_window)) ShowWindow(outcome.office_window, SW_RESTORE);
+    }
     if (!outcome.opened_something && GetForegroundWindow() != remembered_foreground_) RestoreForeground();
   } else if (GetForegroundWindow() != remembered_foreground_) {
     RestoreForeground();

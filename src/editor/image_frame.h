@@ -17,6 +17,7 @@
 #include "common/tool_button.h"
 #include "common/window.h"
 #include "core/image/codec.h"
+#include "core/output/office_targets.h"
 #include "core/undo/undo_stack.h"
 #include "core/view/editor_rules.h"
 #include "core/view/page_loader.h"
@@ -74,6 +75,9 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   std::u16string SaveAsCommand();
   std::u16string AutoSaveCommand();
   bool CopyToClipboardCommand();
+  // Pastes the image into Word, Excel or PowerPoint (their buttons and the output dispatch). True when
+  // the paste happened; `office_window` then holds the application's main window (may be null).
+  bool OfficeCommand(OfficeApp app, bool activate, HWND* office_window);
   const std::u16string& last_saved_path() const { return last_saved_path_; }
 
   // ---- Undo ----

@@ -54,12 +54,11 @@ std::wstring DialogFilter(const std::wstring& text) {
 }
 
 // The output dispatch's view of this page (auto-save needs the settings and the recent list).
-class PageDelivery final : public output::DeliveryHost {
+class PageDelivery final : public output::OutputHost {
  public:
   PageDelivery(HWND owner, EditorHost& host) : owner_(owner), host_(host) {}
   HWND OwnerWindow() override { return owner_; }
   app::AppSettings& Settings() override { return host_.Settings(); }
-  bool ShowInEditor(output::CaptureResult&) override { return false; }
   void AddRecentFile(const std::u16string& path) override {
     auto& s = host_.Settings();
     view::NoteRecentFile(s.recent_files, path, s.program.Get(prog::KeepRecentFiles));
@@ -595,7 +594,7 @@ void TimgFrame::DoneCommand() {
   bool done = false;
   switch (finish_mode_) {
     case kFinishClipboard:
-      CopyToClipboardCommand();
+      output::ClipboardDelivery(MessageOwner(), image_.view(), host_.Settings().program);
       done = true;  // the clipboard always counts as done
       break;
     case kFinishFile: done = !SaveAsCommand().empty(); break;

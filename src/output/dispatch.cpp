@@ -8,6 +8,7 @@
 #include "common/message_box.h"
 #include "common/shell_facts.h"
 #include "common/text.h"
+#include "core/image/bmp_codec.h"
 #include "core/image/codec.h"
 #include "core/image/quantize.h"
 #include "core/image/transform.h"
@@ -126,7 +127,52 @@ bool CopyImageToClipboard(HWND owner, ConstImageView image) {
   return ok;
 }
 
-std::u16string AutoSaveImage(const Image& image, DeliveryHost& host, DeliveryOutcome& outcome) {
+bool ConvertClipboardTo256(HWND owner) {
+  if (!IsClipboardFormatAvailable(CF_DIB) || !OpenClipboard(owner)) return false;
+  std::vector<uint8_t> dib;
+  if (HANDLE data = GetClipboardData(CF_DIB)) {
+    if (const void* p = GlobalLock(data)) {
+      dib.assign(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + GlobalSize(data));
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  SpanStream in(dib);
+  auto picture = DecodeDib(in);
+  if (!picture) return false;
+  QuantizeOptions q;
+  q.colors = 256;
+  auto reduced = Quantize(picture->view(), q);
+  if (!reduced) return false;
+  MemoryStream out;
+  if (!EncodeDib(reduced->view(), out, /*eight_bit_palette=*/true)) return false;
+  const std::vector<uint8_t>& bytes = out.bytes();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (!memory) return false;
+  std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+  GlobalUnlock(memory);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(memory);
+    return false;
+  }
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_DIB, memory) != nullptr;
+  CloseClipboard();
+  if (!ok) GlobalFree(memory);
+  return ok;
+}
+
+bool CopyForDelivery(HWND owner, ConstImageView image, const TProgramSettings& settings, bool for_office) {
+  if (!CopyImageToClipboard(owner, image)) return false;
+  if (for_office && settings.Get(prog::ConvertTo256)) ConvertClipboardTo256(owner);
+  return true;
+}
+
+bool ClipboardDelivery(HWND owner, ConstImageView image, const TProgramSettings& settings) {
+  return CopyForDelivery(owner, image, settings, /*for_office=*/true);
+}
+
+std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutcome& outcome) {
   auto& settings = host.Settings().program;
   const HWND owner = host.OwnerWindow();
   const CounterSnapshot counter = TakeCounterSnapshot(settings);
@@ -196,7 +242,12 @@ std::u16string AutoSaveImage(const Image& image, DeliveryHost& host, DeliveryOut
   settings.Set(prog::lastSaveAsPath, FolderOf(*path));
 
   if (settings.Get(prog::AutoToClipboard) && !settings.Get(prog::AutoCopyToClipboard)) {
-    CopyImageToClipboard(owner, image.view());
+    // The clipboard gets what was saved (the reduced colours of a GIF, JPEG's losses).
+    std::optional<Image> saved_back;
+    if (options.format != AutoSaveFormat::kPdf) {
+      if (auto f = LoadImageFile(*path)) saved_back = std::move(*f);
+    }
+    ClipboardDelivery(owner, saved_back ? saved_back->view() : image.view(), settings);
   }
   if (settings.Get(prog::AutoDisplayMessage) && files.FileExists(*path)) {
     win::ShowMessage(owner, win::ToWide(SavedMessage(*path)), win::MessageIcon::kInformation);
@@ -232,22 +283,28 @@ DeliveryOutcome DispatchCaptureResult(CaptureResult& result, DeliveryHost& host)
   if (settings.Get(prog::AutoCopyToClipboard) && destination != Destination::kClipboard) {
     CopyImageToClipboard(host.OwnerWindow(), result.image.view());
   }
+  const bool preview = settings.Get(prog::PreviewInEditor) && destination != Destination::kEditor &&
+                       destination != Destination::kDraw;
+  if (preview || destination == Destination::kEditor || destination == Destination::kDraw) {
+    // The user finishes the delivery in the editor, with the destination's done button.
+    outcome.succeeded = host.ShowInEditor(result, preview ? destination : Destination::kEditor);
+    return outcome;
+  }
   switch (destination) {
     case Destination::kClipboard:
-      CopyImageToClipboard(host.OwnerWindow(), result.image.view());
+      outcome.succeeded = ClipboardDelivery(host.OwnerWindow(), result.image.view(), settings);
       break;
     case Destination::kAutoSave:
-      if (!settings.Get(prog::PreviewInEditor)) {
-        AutoSaveImage(result.image, host, outcome);
-        break;
-      }
-      [[fallthrough]];
-    default:
-      // The editor, and every destination whose delivery starts from the editor.
-      if (!host.ShowInEditor(result)) {
-        win::ShowMessage(host.OwnerWindow(), L"此功能将在后续版本中提供。", win::MessageIcon::kInformation);
-      }
+      outcome.succeeded = !AutoSaveImage(result.image, host, outcome).empty();
       break;
+    case Destination::kSaveAs: host.DeliverFromPage(result, PageDelivery::kSaveAs, outcome); break;
+    case Destination::kPrinter: host.DeliverFromPage(result, PageDelivery::kPrint, outcome); break;
+    case Destination::kEmail: host.DeliverFromPage(result, PageDelivery::kEmail, outcome); break;
+    case Destination::kWord: host.DeliverFromPage(result, PageDelivery::kWord, outcome); break;
+    case Destination::kPowerPoint: host.DeliverFromPage(result, PageDelivery::kPowerPoint, outcome); break;
+    case Destination::kExcel: host.DeliverFromPage(result, PageDelivery::kExcel, outcome); break;
+    case Destination::kFtp: host.DeliverFromPage(result, PageDelivery::kFtp, outcome); break;
+    default: break;
   }
   return outcome;
 }

@@ -6,36 +6,57 @@
 
 #include "app/app_settings.h"
 #include "core/image/codec.h"
+#include "core/output/destinations.h"
 #include "output/capture_result.h"
 
 namespace cv::output {
 
-// What the dispatch needs from its caller (the capture panel).
-class DeliveryHost {
+struct DeliveryOutcome {
+  bool opened_something = false;  // the delivery opened a window of its own (a folder, a program)
+  bool succeeded = false;         // the delivery finished (a cancelled or failed one did not)
+  HWND office_window = nullptr;   // after a paste into an Office application: its main window
+};
+
+// The deliveries that run on an editor page the user does not see: the page does its command
+// (save-as, print, send) as if its button had been pressed.
+enum class PageDelivery { kSaveAs, kPrint, kEmail, kWord, kPowerPoint, kExcel, kFtp };
+
+// What saving needs from its caller: the owner of messages, the settings, the recent-files list.
+class OutputHost {
  public:
-  virtual ~DeliveryHost() = default;
+  virtual ~OutputHost() = default;
   virtual HWND OwnerWindow() = 0;
   virtual app::AppSettings& Settings() = 0;
-  // Shows the capture in the editor; false when that cannot be done.
-  virtual bool ShowInEditor(CaptureResult& result) = 0;
   virtual void AddRecentFile(const std::u16string& path) = 0;
 };
 
-struct DeliveryOutcome {
-  bool opened_something = false;  // the delivery opened a window of its own (a folder, a program)
+// What the dispatch needs from its caller (the capture panel).
+class DeliveryHost : public OutputHost {
+ public:
+  // Shows the capture in the editor, with the done button of `destination` when it is not the
+  // editor itself (the preview); false when the editor cannot be shown.
+  virtual bool ShowInEditor(CaptureResult& result, Destination destination) = 0;
+  // Runs a delivery on a hidden editor page that holds the capture.
+  virtual void DeliverFromPage(CaptureResult& result, PageDelivery what, DeliveryOutcome& outcome) = 0;
 };
 
 DeliveryOutcome DispatchCaptureResult(CaptureResult& result, DeliveryHost& host);
 
 // Saving without asking, named by the template, into the auto-save folder. Returns the file's path,
 // or an empty string when nothing was saved (a message has then been shown).
-std::u16string AutoSaveImage(const Image& image, DeliveryHost& host, DeliveryOutcome& outcome);
+std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutcome& outcome);
 
 // Writes a file so that an existing file of that name survives a failure: the image goes to a
 // temporary file beside it, which replaces the old file only once it is complete.
 Status SaveImageSafely(ConstImageView image, const std::u16string& path, const EncodeOptions& options);
 
-// Copies an image to the clipboard as a 24-bit device-independent bitmap.
+// Copies an image to the clipboard as a 24-bit device-independent bitmap (transparent areas white).
 bool CopyImageToClipboard(HWND owner, ConstImageView image);
+// Replaces the clipboard's bitmap by the same picture reduced to a 256-colour palette (8 bits).
+bool ConvertClipboardTo256(HWND owner);
+// The copy for a delivery: 24 bits, or 256 colours when `for_office` and `ConvertTo256` is on.
+bool CopyForDelivery(HWND owner, ConstImageView image, const TProgramSettings& settings, bool for_office);
+// The clipboard destination.
+bool ClipboardDelivery(HWND owner, ConstImageView image, const TProgramSettings& settings);
 
 }  // namespace cv::output

@@ -302,7 +302,7 @@ Result<Image> DecodeDib(Stream& in, const DecodeOptions& options) {
 
 namespace {
 
-Status WriteBitmap(ConstImageView image, Stream& out, bool file_header) {
+Status WriteBitmap(ConstImageView image, Stream& out, bool file_header, bool eight_bit_palette = false) {
   if (image.empty()) return Fail("nothing to write");
   auto prepared = detail::PrepareOpaque(image, /*keep_indexed=*/true, /*keep_gray=*/true);
   if (!prepared) return Error{prepared.error()};
@@ -315,7 +315,7 @@ Status WriteBitmap(ConstImageView image, Stream& out, bool file_header) {
     bpp = 8;
   } else if (v.format() == PixelFormat::kIndexed8) {
     palette = v.palette();
-    bpp = palette.size() <= 2 ? 1 : palette.size() <= 16 ? 4 : 8;
+    bpp = eight_bit_palette ? 8 : palette.size() <= 2 ? 1 : palette.size() <= 16 ? 4 : 8;
   }
   const uint64_t row_bytes = ((uint64_t(v.width()) * bpp + 31) / 32) * 4;
   const uint64_t pixel_bytes = row_bytes * uint64_t(v.height());
@@ -366,6 +366,8 @@ Status WriteBitmap(ConstImageView image, Stream& out, bool file_header) {
 }  // namespace
 
 Status EncodeBmp(ConstImageView image, Stream& out) { return WriteBitmap(image, out, true); }
-Status EncodeDib(ConstImageView image, Stream& out) { return WriteBitmap(image, out, false); }
+Status EncodeDib(ConstImageView image, Stream& out, bool eight_bit_palette) {
+  return WriteBitmap(image, out, false, eight_bit_palette);
+}
 
 }  // namespace cv

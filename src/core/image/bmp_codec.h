@@ -19,8 +19,9 @@ Result<Image> DecodeBmp(Stream& in, const DecodeOptions& options = {});
 Status EncodeBmp(ConstImageView image, Stream& out);
 
 // The same without the 14-byte file header: a packed DIB as the clipboard holds it (info header,
-// masks, palette, then the pixels).
+// masks, palette, then the pixels). `eight_bit_palette` writes an indexed image with 8 bits per pixel
+// however few colours its palette has.
 Result<Image> DecodeDib(Stream& in, const DecodeOptions& options = {});
-Status EncodeDib(ConstImageView image, Stream& out);
+Status EncodeDib(ConstImageView image, Stream& out, bool eight_bit_palette = false);
 
 }  // namespace cv
