@@ -7,6 +7,8 @@
 //   wininspect info CLASS                   visible, rectangle, styles, title, process id
 //   wininspect child CLASS ID               screen rectangle of child control ID
 //   wininspect descendant CLASS ID          rectangle, enabled, visible and text of a control at any depth
+//                                          (a list view's text: its rows joined by " | ", the
+//                                          columns of a row by " ; ")
 //   wininspect count CLASS                  number of top-level windows of CLASS
 //   wininspect send CLASS WORD              send a command word (ShowMe for the Chinese word)
 //   wininspect send-raw CLASS SIZE HEX      send raw WM_COPYDATA bytes with cbData = SIZE
@@ -17,11 +19,14 @@
 //   wininspect pattern X Y W H MS [round]   shows a window of known pixels for MS milliseconds
 //                                          ("round": the window has an elliptic shape of its own)
 //   wininspect clipboard-bmp FILE.bmp        puts a BMP file's picture on the clipboard (CF_DIB)
+//   wininspect clipboard-save FILE.bmp       writes the clipboard's CF_DIB as a BMP file; prints the
+//                                          formats on the clipboard (their numbers, comma-separated)
 //
 // With CORVANE_DESKTOP set, it looks inside that Wine virtual desktop (or Windows desktop), waiting
 // up to CORVANE_DESKTOP_WAIT_MS (15 s) for it to appear.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -210,6 +215,40 @@ int wmain(int argc, wchar_t** argv) {
                 ci.ptScreenPos.y, icon, static_cast<unsigned long>(ii.xHotspot), static_cast<unsigned long>(ii.yHotspot));
     return 0;
   }
+  if (verb == L"clipboard-save") {
+    if (!OpenClipboard(nullptr)) return 1;
+    std::string formats;
+    for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
+      if (!formats.empty()) formats += ',';
+      formats += std::to_string(f);
+    }
+    std::printf("%s\n", formats.c_str());
+    HANDLE data = GetClipboardData(CF_DIB);
+    const void* dib = data ? GlobalLock(data) : nullptr;
+    if (!dib) {
+      CloseClipboard();
+      return 1;
+    }
+    const DWORD size = static_cast<DWORD>(GlobalSize(data));
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(dib);
+    // The file header's pixel offset: info header, bit-field masks, palette.
+    DWORD colours = header->biClrUsed;
+    if (colours == 0 && header->biBitCount <= 8) colours = 1u << header->biBitCount;
+    DWORD masks = header->biCompression == BI_BITFIELDS && header->biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
+    const DWORD offset = 14 + header->biSize + masks + colours * 4;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfSize = 14 + size;
+    fh.bfOffBits = offset;
+    HANDLE file = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    const bool ok = file != INVALID_HANDLE_VALUE && WriteFile(file, &fh, 14, &written, nullptr) &&
+                    WriteFile(file, dib, size, &written, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    GlobalUnlock(data);
+    CloseClipboard();
+    return ok ? 0 : 1;
+  }
   if (verb == L"clipboard-bmp") {
     HANDLE file = CreateFileW(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
@@ -319,6 +358,49 @@ int wmain(int argc, wchar_t** argv) {
         ReadProcessMemory(process, remote, buffer, sizeof(buffer) - sizeof(wchar_t), nullptr);
         if (i) text += L" | ";
         text += buffer;
+      }
+      if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+      if (process) CloseHandle(process);
+    } else if (_wcsicmp(cls_name, L"SysListView32") == 0) {
+      // The item and its text buffer live in the owner's memory, as for the status bar.
+      constexpr UINT kGetItemCount = 0x1000 + 4;
+      constexpr UINT kGetItemTextW = 0x1000 + 115;
+      constexpr UINT kGetHeader = 0x1000 + 31;
+      constexpr UINT kHeaderGetItemCount = 0x1200 + 0;
+      struct RemoteItem {  // LVITEMW's leading fields, then the text
+        UINT mask;
+        int item;
+        int sub_item;
+        UINT state;
+        UINT state_mask;
+        wchar_t* text;
+        int text_max;
+        int rest[8];
+        wchar_t buffer[1024];
+      };
+      DWORD pid = 0;
+      GetWindowThreadProcessId(found, &pid);
+      HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+      auto* remote = process ? static_cast<RemoteItem*>(VirtualAllocEx(process, nullptr, sizeof(RemoteItem), MEM_COMMIT,
+                                                                       PAGE_READWRITE))
+                             : nullptr;
+      const int rows = static_cast<int>(SendMessageW(found, kGetItemCount, 0, 0));
+      HWND header = reinterpret_cast<HWND>(SendMessageW(found, kGetHeader, 0, 0));
+      const int columns = header ? std::max(1, static_cast<int>(SendMessageW(header, kHeaderGetItemCount, 0, 0))) : 1;
+      for (int row = 0; remote && row < rows; ++row) {
+        if (row) text += L" | ";
+        for (int column = 0; column < columns; ++column) {
+          RemoteItem local{};
+          local.sub_item = column;
+          local.text = remote->buffer;
+          local.text_max = 1023;
+          WriteProcessMemory(process, remote, &local, sizeof(local), nullptr);
+          SendMessageW(found, kGetItemTextW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+          ReadProcessMemory(process, remote, &local, sizeof(local), nullptr);
+          local.buffer[1023] = L'\0';
+          if (column) text += L" ; ";
+          text += local.buffer;
+        }
       }
       if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
       if (process) CloseHandle(process);
