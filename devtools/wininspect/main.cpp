@@ -405,8 +405,11 @@ int wmain(int argc, wchar_t** argv) {
       if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
       if (process) CloseHandle(process);
     } else {
+      // WM_GETTEXT rather than GetWindowText, which gives only captions of another process's windows
+      // (an edit box's text would read empty).
       wchar_t buffer[4096] = L"";
-      GetWindowTextW(found, buffer, 4096);
+      DWORD_PTR copied = 0;
+      SendMessageTimeoutW(found, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &copied);
       text = buffer;
     }
     std::printf("%ld %ld %ld %ld %d %d %s\n", r.left, r.top, r.right - r.left, r.bottom - r.top,
