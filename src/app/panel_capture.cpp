@@ -82,6 +82,11 @@ class PanelDeliveryHost final : public output::DeliveryHost {
     editor_window.page().SetFinishMode(FinishModeOf(destination));
     editor_window.ShowModal();
     panel_.settings_.SaveBoard();
+    if (HWND office = editor_window.page().office_window()) {
+      // The done button pasted into Office: its window is the one to come back to.
+      panel_.remembered_foreground_ = office;
+      if (IsIconic(office)) ShowWindow(office, SW_RESTORE);
+    }
     return true;
   }
   void DeliverFromPage(output::CaptureResult& result, output::PageDelivery what,

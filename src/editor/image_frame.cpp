@@ -71,7 +71,8 @@ int DoneImage(int destination) {
 
 // Done buttons whose output exists in this build.
 bool DoneWorks(int destination) {
-  return destination == kFinishClipboard || destination == kFinishFile || destination == kFinishAutoSave;
+  return destination == kFinishClipboard || destination == kFinishFile || destination == kFinishAutoSave ||
+         destination == kFinishWord || destination == kFinishPowerPoint || destination == kFinishExcel;
 }
 
 }  // namespace
@@ -156,19 +157,9 @@ void TimgFrame::CreateToolbar() {
       std::wstring caption(ToolbarCaption(id));
       if (id == kEdZoomTo) caption = win::ToWide(view::ZoomMenuCaption(s.Get(prog::ZoomMenuNo)));
       if (id == kEdSelectMode) caption = L"矩形";
-      if (id == kEdOffice) {
-        // The Office button shows the target chosen last.
-        static constexpr struct {
-          const wchar_t* caption;
-          int image;
-        } kTargets[] = {{L"Word", kImgWord}, {L"PowerPoint", kImgPowerPoint}, {L"网络(FTP)", kImgFtp},
-                        {L"Excel", kImgExcel}};
-        const int target = s.Get(prog::MSOffice);
-        const auto& t = kTargets[(target >= 0 && target <= 3) ? target : 0];
-        caption = t.caption;
-        button->SetImage(t.image);
-      }
       button->SetCaption(caption);
+      // The Office button shows the target chosen last.
+      if (id == kEdOffice) ApplyOfficeFace(*button);
       if (info) {
         std::wstring hint(info->caption);
         if (id == kEdZoomTo) hint = L"缩放到";
@@ -365,7 +356,11 @@ bool TimgFrame::IsCommandEnabled(int id) const {
   switch (id) {
     case kEdUndo: return undo_.can_undo();
     case kEdRedo: return undo_.can_redo();
-    case kEdSaveAs: return !view_empty();
+    case kEdSaveAs:
+    case kEdSendWord:
+    case kEdSendExcel:
+    case kEdSendPowerPoint:
+    case kEdOffice: return !view_empty();
     case kEdOpenFolder:
     case kEdProperties: return !file_name_.empty();
     case kEdZoomSelection: return false;  // needs a selection or a floating layer
@@ -618,6 +613,11 @@ bool TimgFrame::OnCommand(int id, int code, HWND control) {
       }
       return true;
     }
+    if (id == kEdOffice) {
+      ToolItem* t = FindTool(kEdOffice);
+      OfficeButtonCommand(t && t->button->arrow_clicked());
+      return true;
+    }
     return HandleCommand(id, 0);
   }
   return HandleCommand(id, code);
@@ -654,6 +654,10 @@ bool TimgFrame::HandleCommand(int id, int code) {
     case kEdRecentPrevious: StepRecentCommand(view::RecentStep::kPrevious); break;
     case kEdRecentNext: StepRecentCommand(view::RecentStep::kNext); break;
     case kEdRecentClear: ClearRecentCommand(); break;
+    case kEdSendWord: OfficeCommand(OfficeApp::kWord, false, nullptr); break;
+    case kEdSendExcel: OfficeCommand(OfficeApp::kExcel, false, nullptr); break;
+    case kEdSendPowerPoint: OfficeCommand(OfficeApp::kPowerPoint, false, nullptr); break;
+    case kEdOffice: OfficeButtonCommand(false); break;
     case kEdUndo:
       if (undo_.Undo(image_)) ImageReplaced(true);
       break;

@@ -78,6 +78,9 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   // Pastes the image into Word, Excel or PowerPoint (their buttons and the output dispatch). True when
   // the paste happened; `office_window` then holds the application's main window (may be null).
   bool OfficeCommand(OfficeApp app, bool activate, HWND* office_window);
+  // After a successful hand-over to Office: its main window (null when none was found).
+  bool handed_over() const { return handed_over_; }
+  HWND office_window() const { return office_window_; }
   const std::u16string& last_saved_path() const { return last_saved_path_; }
 
   // ---- Undo ----
@@ -173,6 +176,11 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   std::u16string SaveAsTo(const std::u16string& path, int type_index);
   void ReadBack(const std::u16string& path);
 
+  // Office (image_frame_office.cpp)
+  void ApplyOfficeFace(win::ToolButton& button) const;
+  void OfficeButtonCommand(bool arrow);
+  void SendToTargetCommand(int32_t stored);
+
   // Zoom and keys (image_frame_zoom.cpp)
   void ZoomCommand(int id, bool about_pointer);
   void ZoomAboutPointer(double zoom);
@@ -201,6 +209,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   std::u16string last_saved_path_;
   bool auto_close_suppressed_ = false;
   bool handed_over_ = false;
+  HWND office_window_ = nullptr;
   int finish_mode_ = kFinishNone;
 
   // Controls.

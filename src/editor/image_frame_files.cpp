@@ -602,6 +602,16 @@ void TimgFrame::DoneCommand() {
       AutoSaveCommand();
       done = true;  // auto-save closes in any case
       break;
+    case kFinishWord:
+    case kFinishPowerPoint:
+    case kFinishExcel: {
+      // The send empties the undo list and closes the window itself when it succeeds.
+      const OfficeApp app = finish_mode_ == kFinishWord        ? OfficeApp::kWord
+                            : finish_mode_ == kFinishExcel      ? OfficeApp::kExcel
+                                                                : OfficeApp::kPowerPoint;
+      OfficeCommand(app, false, nullptr);
+      break;
+    }
     default: break;
   }
   if (done && window_.visible()) {

@@ -1,0 +1,205 @@
+// The Office sends against a recording stand-in for the automation servers: the calls each
+// application gets for a running and a new instance, the window search, a refused paste, and the
+// "not found" message when no server can be had.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "output/office_automation.h"
+#include "recorder.h"
+
+namespace cv::output {
+namespace {
+
+class StandInServers final : public OfficeServers {
+ public:
+  explicit StandInServers(const wchar_t* app) : session(std::make_shared<officerec::Session>(app)) {}
+  AutoObject Running(const wchar_t* prog_id) override {
+    asked.push_back(prog_id);
+    return running ? AutoObject(officerec::NewRecorder(session)) : AutoObject();
+  }
+  AutoObject Create(const wchar_t* prog_id) override {
+    asked.push_back(prog_id);
+    return creatable ? AutoObject(officerec::NewRecorder(session)) : AutoObject();
+  }
+  bool running = false;
+  bool creatable = true;
+  std::shared_ptr<officerec::Session> session;
+  std::vector<std::wstring> asked;
+};
+
+// A top-level window of the application's class, as the running application would have.
+class AppWindow {
+ public:
+  explicit AppWindow(const wchar_t* cls) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = cls;
+    RegisterClassW(&wc);
+    hwnd = CreateWindowExW(0, cls, L"", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  }
+  ~AppWindow() { DestroyWindow(hwnd); }
+  HWND hwnd;
+};
+
+struct SendCase {
+  OfficeApp app;
+  const wchar_t* prog_id;
+  bool running;
+  bool activate;
+  std::vector<std::wstring> calls;
+};
+
+TEST(OfficeSendTest, EachApplicationGetsItsCallsInOrder) {
+  const SendCase cases[] = {
+      {OfficeApp::kWord, L"Word.Application", false, false,
+       {L"Word.Application: Documents.Add()", L"Word.Application: put Visible=true",
+        L"Word.Application: Selection.Paste()"}},
+      {OfficeApp::kWord, L"Word.Application", true, true,
+       {L"Word.Application: Activate()", L"Word.Application: Selection.Paste()"}},
+      {OfficeApp::kExcel, L"Excel.Application", false, true,
+       {L"Excel.Application: Workbooks.Add()", L"Excel.Application: put Visible=true",
+        L"Excel.Application: activeSheet.paste()"}},
+      {OfficeApp::kExcel, L"Excel.Application", true, false, {L"Excel.Application: activeSheet.paste()"}},
+      {OfficeApp::kPowerPoint, L"PowerPoint.Application", false, false,
+       {L"PowerPoint.Application: Presentations.Add()", L"PowerPoint.Application: Presentations.Add().Slides.Add(1, 11)",
+        L"PowerPoint.Application: put Visible=true", L"PowerPoint.Application: ActiveWindow.View.Slide.Shapes.Paste()"}},
+      {OfficeApp::kPowerPoint, L"PowerPoint.Application", true, true,
+       {L"PowerPoint.Application: Activate()", L"PowerPoint.Application: ActiveWindow.View.Slide.Shapes.Paste()"}},
+  };
+  for (const SendCase& c : cases) {
+    SCOPED_TRACE(std::wstring(c.prog_id) + (c.running ? L" running" : L" new") + (c.activate ? L" activate" : L""));
+    StandInServers servers(c.prog_id);
+    servers.running = c.running;
+    HWND window = reinterpret_cast<HWND>(1);
+    EXPECT_TRUE(SendToOffice(c.app, nullptr, c.activate, &window, &servers));
+    EXPECT_EQ(servers.session->lines(), c.calls);
+    EXPECT_EQ(servers.asked.front(), c.prog_id);  // the running instance is asked for first
+    EXPECT_EQ(window, nullptr);                   // no window of its class is open
+  }
+}
+
+TEST(OfficeSendTest, FindsTheMainWindowByClassAndBringsItBackWhenAsked) {
+  // PowerPoint's class names differ by version; a later one in the list is found too.
+  AppWindow powerpoint(L"PPTFrameClass");
+  ShowWindow(powerpoint.hwnd, SW_SHOWMINNOACTIVE);
+  ASSERT_TRUE(IsIconic(powerpoint.hwnd));
+  StandInServers servers(L"PowerPoint.Application");
+  servers.running = true;
+  HWND window = nullptr;
+  EXPECT_TRUE(SendToOffice(OfficeApp::kPowerPoint, nullptr, false, &window, &servers));
+  EXPECT_EQ(window, powerpoint.hwnd);
+  EXPECT_TRUE(IsIconic(powerpoint.hwnd)) << "left alone without activation";
+
+  EXPECT_TRUE(SendToOffice(OfficeApp::kPowerPoint, nullptr, true, &window, &servers));
+  EXPECT_EQ(window, powerpoint.hwnd);
+  EXPECT_FALSE(IsIconic(powerpoint.hwnd)) << "restored when activated";
+
+  AppWindow word(L"OpusApp");
+  EXPECT_EQ(FindOfficeWindow(OfficeApp::kWord), word.hwnd);
+  EXPECT_EQ(FindOfficeWindow(OfficeApp::kExcel), nullptr);
+}
+
+TEST(OfficeSendTest, ARefusedPasteIsNoDelivery) {
+  AppWindow word(L"OpusApp");
+  StandInServers servers(L"Word.Application");
+  servers.running = true;
+  servers.session->FailOn(L"Paste");
+  HWND window = reinterpret_cast<HWND>(1);
+  EXPECT_FALSE(SendToOffice(OfficeApp::kWord, nullptr, false, &window, &servers));
+  EXPECT_EQ(window, nullptr);
+}
+
+// Answers the program's message box on this thread from another thread and keeps its text.
+class MessageBoxAnswerer {
+ public:
+  MessageBoxAnswerer() : thread_id_(GetCurrentThreadId()), worker_([this] { Run(); }) {}
+  ~MessageBoxAnswerer() {
+    stop_ = true;
+    worker_.join();
+  }
+  std::wstring text() const { return text_; }
+  int answered() const { return answered_; }
+
+ private:
+  static BOOL CALLBACK FindDialog(HWND w, LPARAM data) {
+    wchar_t cls[32] = L"";
+    GetClassNameW(w, cls, 32);
+    if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
+      *reinterpret_cast<HWND*>(data) = w;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static BOOL CALLBACK FindStatic(HWND w, LPARAM data) {
+    wchar_t cls[32] = L"";
+    wchar_t text[256] = L"";
+    GetClassNameW(w, cls, 32);
+    GetWindowTextW(w, text, 256);
+    if (_wcsicmp(cls, L"Static") == 0 && text[0]) *reinterpret_cast<std::wstring*>(data) = text;
+    return TRUE;
+  }
+  void Run() {
+    while (!stop_) {
+      HWND dialog = nullptr;
+      EnumThreadWindows(thread_id_, FindDialog, reinterpret_cast<LPARAM>(&dialog));
+      if (dialog) {
+        std::wstring text;
+        EnumChildWindows(dialog, FindStatic, reinterpret_cast<LPARAM>(&text));
+        text_ = text;
+        ++answered_;
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  DWORD thread_id_;
+  std::atomic<bool> stop_{false};
+  std::wstring text_;
+  std::atomic<int> answered_{0};
+  std::thread worker_;
+};
+
+TEST(OfficeSendTest, WithoutAServerTheApplicationsMessageAndFailure) {
+  struct Unreachable {
+    OfficeApp app;
+    const wchar_t* prog_id;
+    const wchar_t* message;
+    bool creatable;       // created, but its new document could not be made
+  };
+  const Unreachable cases[] = {
+      {OfficeApp::kWord, L"Word.Application", L"找不到 Microsoft Word！", false},
+      {OfficeApp::kExcel, L"Excel.Application", L"找不到 Microsoft Excel！", false},
+      {OfficeApp::kPowerPoint, L"PowerPoint.Application", L"找不到 Microsoft PowerPoint！", true},
+  };
+  for (const Unreachable& c : cases) {
+    SCOPED_TRACE(c.prog_id);
+    StandInServers servers(c.prog_id);
+    servers.creatable = c.creatable;
+    if (c.creatable) servers.session->FailOn(L"Presentations");
+    HWND window = reinterpret_cast<HWND>(1);
+    bool sent = true;
+    std::wstring text;
+    {
+      MessageBoxAnswerer answerer;
+      sent = SendToOffice(c.app, nullptr, true, &window, &servers);
+      Sleep(100);
+      text = answerer.text();
+    }
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(text, c.message);
+    for (const auto& line : servers.session->lines()) EXPECT_EQ(line.find(L"Paste"), std::wstring::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace cv::output
