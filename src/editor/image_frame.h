@@ -18,6 +18,7 @@
 #include "common/window.h"
 #include "core/image/codec.h"
 #include "core/output/office_targets.h"
+#include "core/output/save_formats.h"
 #include "core/undo/undo_stack.h"
 #include "core/view/editor_rules.h"
 #include "core/view/page_loader.h"
@@ -173,7 +174,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   void HandleDrop(const std::vector<std::wstring>& files);
   void StartExternalWatch(const std::u16string& path, bool own_file);
   void ExternalFileTimer();
-  std::u16string SaveAsTo(const std::u16string& path, int type_index);
+  std::u16string SaveAsTo(const std::u16string& path, const SaveAsOptions& options);
   void ReadBack(const std::u16string& path);
 
   // Office (image_frame_office.cpp)

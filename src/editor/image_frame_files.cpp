@@ -12,6 +12,7 @@
 #include "common/os_version.h"
 #include "common/shell_facts.h"
 #include "common/text.h"
+#include "core/image/quantize.h"
 #include "core/image/transform.h"
 #include "core/output/save_formats.h"
 #include "core/pdf/from_image.h"
@@ -20,6 +21,7 @@
 #include "core/view/status_text.h"
 #include "editor/editor_window.h"
 #include "editor/image_frame.h"
+#include "editor/save_as_dialog.h"
 #include "output/dispatch.h"
 
 namespace cv::editor {
@@ -69,6 +71,21 @@ class PageDelivery final : public output::OutputHost {
   EditorHost& host_;
 };
 
+// PNG below 24 bits and TIFF or BMP in 16 or 256 colours are written with a palette.
+std::optional<int> PaletteColoursFor(SaveAsType type, const SaveAsOptions& o) {
+  const auto colours = [](ColourDepth d) -> std::optional<int> {
+    if (d == ColourDepth::k16Colours) return 16;
+    if (d == ColourDepth::k256Colours) return 256;
+    return std::nullopt;
+  };
+  switch (type) {
+    case SaveAsType::kPng: return o.png24Bit ? std::nullopt : std::optional<int>(256);
+    case SaveAsType::kTiff: return colours(o.tiffDepth);
+    case SaveAsType::kBmp: return colours(o.bmpDepth);
+    default: return std::nullopt;
+  }
+}
+
 EncodeOptions EncodeOptionsFor(const SaveAsOptions& o) {
   EncodeOptions e;
   e.jpeg.quality = o.jpegQuality;
@@ -76,6 +93,7 @@ EncodeOptions EncodeOptionsFor(const SaveAsOptions& o) {
                        : o.jpegSubsampling == JpegSubsampling::kMedium ? ChromaSubsampling::kMedium
                                                                         : ChromaSubsampling::kNone;
   e.png.compression_level = o.pngCompression;
+  e.png.filter = static_cast<PngFilter>(std::clamp(o.pngFilter, 0, static_cast<int>(PngFilter::kPaeth)));
   e.gif.colors = GifColoursForIndex(o.gifColourIndex);
   e.tiff.compression = o.tiffLzw ? TiffCompression::kLzw : TiffCompression::kNone;
   return e;
@@ -446,43 +464,27 @@ std::u16string TimgFrame::SaveAsCommand() {
   } else {
     type = SaveAsTypeFromExtension(ProposedSaveAsExtension(s.Get(prog::NewImageSaveFormat), settings.ini.supportBmp));
   }
-  const std::u16string filter = SaveAsFilterString();
-  wchar_t file[32768] = L"";
-  const std::wstring name_wide = win::ToWide(name);
-  wcsncpy(file, name_wide.c_str(), std::size(file) - 1);
-  const std::wstring start_wide = win::ToWide(start);
-  const std::wstring default_ext = type ? win::ToWide(SaveAsTypeDetails(*type).extension.substr(1)) : L"jpg";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = MessageOwner();
-  ofn.lpstrFilter = W16(filter);
-  ofn.nFilterIndex = static_cast<DWORD>(SaveAsFilterIndex(type));
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-  ofn.lpstrInitialDir = start_wide.c_str();
-  ofn.lpstrTitle = L"另存为";
-  ofn.lpstrDefExt = default_ext.c_str();
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING |
-              OFN_ENABLEHOOK;
-  ofn.lpfnHook = CentreOnOwnerHook;
+  SaveAsRequest request;
+  request.owner = MessageOwner();
+  request.startFolder = start;
+  request.proposedName = name;
+  request.type = type;
+  request.estimatedJpegQuality = FileExists(file_name_) ? jpeg_quality_ : std::nullopt;
+  request.options = SaveAsPresets(s, request.estimatedJpegQuality);
   window_.SetDialogOpen(true);
-  const BOOL chosen = GetSaveFileNameW(&ofn);
+  const auto answer = RunSaveAsDialog(request);
   window_.SetDialogOpen(false);
-  if (!chosen) return {};
-  std::u16string path = win::ToU16(file);
-  // A name without a known extension takes the one of the chosen type.
-  const auto chosen_type = SaveAsTypeFromFilterIndex(static_cast<int>(ofn.nFilterIndex));
-  if (!SaveAsTypeFromExtension(path) && chosen_type) path += SaveAsTypeDetails(*chosen_type).extension;
-  return SaveAsTo(path, static_cast<int>(ofn.nFilterIndex));
+  if (!answer) return {};
+  return SaveAsTo(answer->path, answer->options);
 }
 
-std::u16string TimgFrame::SaveAsTo(const std::u16string& path, int) {
+std::u16string TimgFrame::SaveAsTo(const std::u16string& path, const SaveAsOptions& options) {
   auto& settings = host_.Settings();
   auto& s = settings.program;
   const auto type = SaveAsTypeFromExtension(path);
   if (!type) return {};
   const bool was_new_image = file_name_.empty();
-  const SaveAsOptions options = SaveAsPresets(s, jpeg_quality_);
+  const std::optional<int> estimated_quality = jpeg_quality_;
   Status saved;
   bool multi_page_rewrite = false;
   {
@@ -494,6 +496,17 @@ std::u16string TimgFrame::SaveAsTo(const std::u16string& path, int) {
       if (auto f = Flatten(image_.view(), Rgb(255, 255, 255))) {
         flat = std::move(*f);
         to_save = flat->view();
+      }
+    }
+    // A palette of 16 or 256 colours where the options ask for one.
+    std::optional<Image> reduced;
+    const std::optional<int> palette = PaletteColoursFor(*type, options);
+    if (palette) {
+      QuantizeOptions q;
+      q.colors = *palette;
+      if (auto r = Quantize(to_save, q)) {
+        reduced = std::move(*r);
+        to_save = reduced->view();
       }
     }
     if (*type == SaveAsType::kTiff && file_format_ == ImageFormat::kTiff && page_count_ > 1 &&
@@ -540,6 +553,7 @@ std::u16string TimgFrame::SaveAsTo(const std::u16string& path, int) {
   }
   s.Set(prog::lastSaveAsPath, std::u16string(view::FolderPart(path)));
   if (was_new_image) s.Set(prog::NewImageSaveFormat, NewImageSaveFormatAfterSave(path));
+  RememberSaveAsOptions(s, options, estimated_quality);
   file_name_ = path;
   RefreshFileSize();
   RefreshTitle();

@@ -1,0 +1,293 @@
+#include "editor/save_as_dialog.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+#include <iterator>
+#include <vector>
+
+#include "common/text.h"
+
+namespace cv::editor {
+
+namespace {
+
+const wchar_t* W16(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// The strip below the system's controls, in dialog units.
+constexpr int kStripWidth = 300;
+constexpr int kStripHeight = 50;
+
+struct DialogState {
+  const SaveAsRequest* request = nullptr;
+  SaveAsOptions options;
+  HWND strip = nullptr;
+  SaveAsType shown = SaveAsType::kJpeg;
+};
+
+// An empty child dialog of the strip's size; the controls are made when it starts.
+std::vector<WORD> StripTemplate() {
+  std::vector<WORD> t(sizeof(DLGTEMPLATE) / sizeof(WORD) + 3, 0);
+  auto* d = reinterpret_cast<DLGTEMPLATE*>(t.data());
+  d->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL;
+  d->cdit = 0;
+  d->cx = kStripWidth;
+  d->cy = kStripHeight;
+  return t;  // no menu, the default class, no title
+}
+
+struct Place {
+  int id;
+  const wchar_t* cls;
+  const wchar_t* text;
+  DWORD style;
+  int x, y, w, h;  // dialog units
+};
+
+constexpr DWORD kLabel = WS_CHILD | SS_LEFT;
+constexpr DWORD kCombo = WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+constexpr DWORD kCheck = WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr int kRow1 = 15;
+constexpr int kRow2 = 31;
+
+const Place kControls[] = {
+    {kSaveOptGroup, L"BUTTON", L"格式选项", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 2, 286, 46},
+    // JPEG
+    {kSaveOptJpegQualityLabel, L"STATIC", L"质量：", kLabel, 15, kRow1 + 2, 50, 9},
+    {kSaveOptJpegQuality, L"EDIT", L"", WS_CHILD | WS_TABSTOP | WS_BORDER | ES_NUMBER | ES_RIGHT, 68, kRow1, 32, 12},
+    {kSaveOptJpegEstimate, L"STATIC", L"", kLabel, 118, kRow1 + 2, 170, 9},
+    {kSaveOptJpegSubsamplingLabel, L"STATIC", L"色度抽样：", kLabel, 15, kRow2 + 2, 50, 9},
+    {kSaveOptJpegSubsampling, L"COMBOBOX", L"", kCombo, 68, kRow2, 120, 80},
+    // PNG
+    {kSaveOptPng24Bit, L"BUTTON", L"24 位真彩色（不选则为 256 色）", kCheck, 15, kRow1, 200, 12},
+    {kSaveOptPngCompressionLabel, L"STATIC", L"压缩级别：", kLabel, 15, kRow2 + 2, 50, 9},
+    {kSaveOptPngCompression, L"COMBOBOX", L"", kCombo, 68, kRow2, 60, 120},
+    {kSaveOptPngFilterLabel, L"STATIC", L"过滤器：", kLabel, 140, kRow2 + 2, 40, 9},
+    {kSaveOptPngFilter, L"COMBOBOX", L"", kCombo, 182, kRow2, 90, 100},
+    // GIF
+    {kSaveOptGifColoursLabel, L"STATIC", L"颜色：", kLabel, 15, kRow1 + 2, 50, 9},
+    {kSaveOptGifColours, L"COMBOBOX", L"", kCombo, 68, kRow1, 90, 110},
+    // TIFF
+    {kSaveOptTiffColoursLabel, L"STATIC", L"颜色：", kLabel, 15, kRow1 + 2, 50, 9},
+    {kSaveOptTiffColours, L"COMBOBOX", L"", kCombo, 68, kRow1, 90, 60},
+    {kSaveOptTiffLzw, L"BUTTON", L"LZW 压缩", kCheck, 15, kRow2, 120, 12},
+    // BMP
+    {kSaveOptBmpColoursLabel, L"STATIC", L"颜色：", kLabel, 15, kRow1 + 2, 50, 9},
+    {kSaveOptBmpColours, L"COMBOBOX", L"", kCombo, 68, kRow1, 90, 60},
+    // PCX, TGA, PDF
+    {kSaveOptNone, L"STATIC", L"", kLabel, 15, kRow1 + 2, 270, 20},
+};
+
+// Which controls belong to which type.
+bool BelongsTo(int id, SaveAsType type) {
+  switch (type) {
+    case SaveAsType::kJpeg: return id >= kSaveOptJpegQualityLabel && id <= kSaveOptJpegSubsampling;
+    case SaveAsType::kPng: return id >= kSaveOptPng24Bit && id <= kSaveOptPngFilter;
+    case SaveAsType::kGif: return id == kSaveOptGifColoursLabel || id == kSaveOptGifColours;
+    case SaveAsType::kTiff: return id >= kSaveOptTiffColoursLabel && id <= kSaveOptTiffLzw;
+    case SaveAsType::kBmp: return id == kSaveOptBmpColoursLabel || id == kSaveOptBmpColours;
+    default: return id == kSaveOptNone;
+  }
+}
+
+void FillCombo(HWND combo, std::initializer_list<const wchar_t*> items, int selected) {
+  for (const wchar_t* item : items) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(std::clamp(selected, 0, static_cast<int>(items.size()) - 1)), 0);
+}
+
+int ComboIndex(HWND strip, int id) {
+  const LRESULT i = SendDlgItemMessageW(strip, id, CB_GETCURSEL, 0, 0);
+  return i == CB_ERR ? 0 : static_cast<int>(i);
+}
+
+bool Checked(HWND strip, int id) { return IsDlgButtonChecked(strip, id) == BST_CHECKED; }
+
+void MakeControls(DialogState& state) {
+  HWND strip = state.strip;
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageW(GetParent(strip), WM_GETFONT, 0, 0));
+  for (const Place& p : kControls) {
+    RECT r{p.x, p.y, p.x + p.w, p.y + p.h};
+    MapDialogRect(strip, &r);
+    HWND c = CreateWindowExW(0, p.cls, p.text, p.style, r.left, r.top, r.right - r.left, r.bottom - r.top, strip,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)), GetModuleHandleW(nullptr), nullptr);
+    if (font) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  // The quality box gets its arrows.
+  HWND quality = GetDlgItem(strip, kSaveOptJpegQuality);
+  HWND spin = CreateWindowExW(0, UPDOWN_CLASSW, L"",
+                              WS_CHILD | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 0, 0,
+                              strip, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSaveOptJpegQualitySpin)),
+                              GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(quality), 0);
+  SendMessageW(spin, UDM_SETRANGE32, 1, 100);
+  SendMessageW(spin, UDM_SETPOS32, 0, state.options.jpegQuality);
+  SetDlgItemInt(strip, kSaveOptJpegQuality, static_cast<UINT>(state.options.jpegQuality), FALSE);
+  SendMessageW(quality, EM_SETLIMITTEXT, 3, 0);
+
+  const SaveAsOptions& o = state.options;
+  if (const auto estimate = UsableJpegQuality(state.request->estimatedJpegQuality)) {
+    const std::wstring text = L"（原文件的质量约为 " + std::to_wstring(*estimate) + L"）";
+    SetDlgItemTextW(strip, kSaveOptJpegEstimate, text.c_str());
+  }
+  FillCombo(GetDlgItem(strip, kSaveOptJpegSubsampling), {L"无 (4:4:4)", L"中 (4:2:2)", L"高 (4:2:0)"},
+            static_cast<int>(o.jpegSubsampling));
+  CheckDlgButton(strip, kSaveOptPng24Bit, o.png24Bit ? BST_CHECKED : BST_UNCHECKED);
+  FillCombo(GetDlgItem(strip, kSaveOptPngCompression),
+            {L"0 (无)", L"1 (最快)", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9 (最小)"}, o.pngCompression);
+  FillCombo(GetDlgItem(strip, kSaveOptPngFilter), {L"自适应", L"无", L"Sub", L"Up", L"Average", L"Paeth"},
+            o.pngFilter);
+  FillCombo(GetDlgItem(strip, kSaveOptGifColours),
+            {L"4 色", L"8 色", L"16 色", L"32 色", L"64 色", L"128 色", L"256 色"}, o.gifColourIndex);
+  FillCombo(GetDlgItem(strip, kSaveOptTiffColours), {L"16 色", L"256 色", L"24 位真彩色"}, static_cast<int>(o.tiffDepth));
+  CheckDlgButton(strip, kSaveOptTiffLzw, o.tiffLzw ? BST_CHECKED : BST_UNCHECKED);
+  FillCombo(GetDlgItem(strip, kSaveOptBmpColours), {L"16 色", L"256 色", L"24 位真彩色"}, static_cast<int>(o.bmpDepth));
+}
+
+void ShowOptionsOf(DialogState& state, SaveAsType type) {
+  state.shown = type;
+  for (const Place& p : kControls) {
+    if (p.id == kSaveOptGroup) continue;
+    ShowWindow(GetDlgItem(state.strip, p.id), BelongsTo(p.id, type) ? SW_SHOWNA : SW_HIDE);
+  }
+  ShowWindow(GetDlgItem(state.strip, kSaveOptJpegQualitySpin), type == SaveAsType::kJpeg ? SW_SHOWNA : SW_HIDE);
+  const wchar_t* none = type == SaveAsType::kPdf ? L"PDF 页面使用自动保存设置中的页面大小、边距和页脚。"
+                                                 : L"此格式没有可设置的选项。";
+  SetDlgItemTextW(state.strip, kSaveOptNone, none);
+  // "格式选项 - JPG": the group names the type whose options it shows.
+  std::wstring group = L"格式选项 - " + win::ToWide(std::u16string(SaveAsTypeDetails(type).extension.substr(1)));
+  for (wchar_t& c : group) c = static_cast<wchar_t>(std::towupper(c));
+  SetDlgItemTextW(state.strip, kSaveOptGroup, group.c_str());
+}
+
+void ReadOptions(DialogState& state) {
+  HWND strip = state.strip;
+  SaveAsOptions& o = state.options;
+  BOOL ok = FALSE;
+  const UINT quality = GetDlgItemInt(strip, kSaveOptJpegQuality, &ok, FALSE);
+  if (ok) o.jpegQuality = std::clamp(static_cast<int>(quality), 1, 100);
+  o.jpegSubsampling = static_cast<JpegSubsampling>(ComboIndex(strip, kSaveOptJpegSubsampling));
+  o.png24Bit = Checked(strip, kSaveOptPng24Bit);
+  o.pngCompression = ComboIndex(strip, kSaveOptPngCompression);
+  o.pngFilter = ComboIndex(strip, kSaveOptPngFilter);
+  o.gifColourIndex = ComboIndex(strip, kSaveOptGifColours);
+  o.tiffDepth = static_cast<ColourDepth>(ComboIndex(strip, kSaveOptTiffColours));
+  o.tiffLzw = Checked(strip, kSaveOptTiffLzw);
+  o.bmpDepth = static_cast<ColourDepth>(ComboIndex(strip, kSaveOptBmpColours));
+}
+
+void CentreOnOwner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  RECT area{};
+  if (owner && IsWindowVisible(owner)) {
+    GetWindowRect(owner, &area);
+  } else {
+    MONITORINFO mi{sizeof(mi)};
+    GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY), &mi);
+    area = mi.rcWork;
+  }
+  RECT r;
+  GetWindowRect(dialog, &r);
+  const int x = area.left + (area.right - area.left - (r.right - r.left)) / 2;
+  const int y = area.top + (area.bottom - area.top - (r.bottom - r.top)) / 2;
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A typed name that carries another known type's extension follows the type list.
+void FollowTypeInName(HWND dialog, SaveAsType type) {
+  wchar_t spec[MAX_PATH] = L"";
+  if (SendMessageW(dialog, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(spec)) <= 0) return;
+  std::u16string name = win::ToU16(spec);
+  const auto current = SaveAsTypeFromExtension(name);
+  if (!current || *current == type) return;
+  name.resize(name.size() - ExtensionOf(name).size());
+  name += SaveAsTypeDetails(type).extension;
+  SendMessageW(dialog, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(W16(name)));
+  SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(W16(name)));
+}
+
+UINT_PTR CALLBACK StripHook(HWND strip, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lp);
+    auto* state = reinterpret_cast<DialogState*>(ofn->lCustData);
+    SetWindowLongPtrW(strip, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    state->strip = strip;
+    MakeControls(*state);
+    ShowOptionsOf(*state, state->request->type.value_or(SaveAsType::kJpeg));
+    return FALSE;
+  }
+  auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(strip, GWLP_USERDATA));
+  if (!state || msg != WM_NOTIFY) return 0;
+  const auto* note = reinterpret_cast<const OFNOTIFYW*>(lp);
+  HWND dialog = GetParent(strip);
+  switch (note->hdr.code) {
+    case CDN_INITDONE: {
+      CentreOnOwner(dialog);
+      // Typing goes to the file name, not to the options.
+      HWND name = GetDlgItem(dialog, cmb13);
+      if (!name || !IsWindowVisible(name)) name = GetDlgItem(dialog, edt1);
+      if (name) {
+        SetFocus(name);
+        SendMessageW(name, EM_SETSEL, 0, -1);
+      }
+      break;
+    }
+    case CDN_TYPECHANGE:
+      if (const auto type = SaveAsTypeFromFilterIndex(static_cast<int>(note->lpOFN->nFilterIndex))) {
+        ShowOptionsOf(*state, *type);
+        FollowTypeInName(dialog, *type);
+      }
+      break;
+    case CDN_FILEOK: ReadOptions(*state); break;
+    default: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<SaveAsAnswer> RunSaveAsDialog(const SaveAsRequest& request) {
+  DialogState state;
+  state.request = &request;
+  state.options = request.options;
+
+  const std::u16string filter = SaveAsFilterString();
+  std::vector<wchar_t> file(32768, L'\0');
+  const std::wstring name = win::ToWide(request.proposedName);
+  std::copy_n(name.c_str(), std::min(name.size(), file.size() - 1), file.begin());
+  const std::wstring start = win::ToWide(request.startFolder);
+  const std::wstring default_ext =
+      request.type ? win::ToWide(std::u16string(SaveAsTypeDetails(*request.type).extension.substr(1))) : L"jpg";
+  std::vector<WORD> strip = StripTemplate();
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = request.owner;
+  ofn.hInstance = reinterpret_cast<HINSTANCE>(strip.data());
+  ofn.lpstrFilter = W16(filter);
+  ofn.nFilterIndex = static_cast<DWORD>(SaveAsFilterIndex(request.type));
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = start.c_str();
+  ofn.lpstrDefExt = default_ext.c_str();
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING |
+              OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE;
+  ofn.lpfnHook = StripHook;
+  ofn.lCustData = reinterpret_cast<LPARAM>(&state);
+  const std::u16string title(kSaveAsDialogTitle);
+  ofn.lpstrTitle = W16(title);
+  if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+
+  SaveAsAnswer answer;
+  answer.path = win::ToU16(file.data());
+  // A name without a known extension takes the one of the chosen type.
+  const auto chosen_type = SaveAsTypeFromFilterIndex(static_cast<int>(ofn.nFilterIndex));
+  if (!SaveAsTypeFromExtension(answer.path) && chosen_type) answer.path += SaveAsTypeDetails(*chosen_type).extension;
+  answer.options = state.options;
+  return answer;
+}
+
+}  // namespace cv::editor

@@ -1,0 +1,126 @@
+# Where captures go besides auto-save: the clipboard as another program reads it, the save dialog
+# with its format options, and the preview in the editor with the destination's done button.
+
+destination_settings() {  # CODE [KEY=VALUE...]
+  local code=$1
+  shift
+  mkdir -p "$(ROAMING_DIR)" "$WINEPREFIX/drive_c/shots"
+  rm -rf "$WINEPREFIX/drive_c/shots"/*
+  rm -f "$(LOCAL_DIR)/cvc.db"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" "CaptureDestination=$code" "$@" >/dev/null
+}
+
+# Writes the clipboard's bitmap to FILE.bmp; prints the clipboard's formats.
+clipboard_to() { inspect clipboard-save "$(winepath -w "$1")"; }
+
+bmp_bits() { od -An -tu2 -j28 -N2 "$1" | tr -d ' '; }
+
+capture_by_print_screen() {
+  focus_desktop 640 600
+  xdotool key Print
+}
+
+scenario_output_clipboard_is_read_back_by_another_program() {
+  destination_settings 1
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 100 100 400 300 20000
+  sleep 2
+  screenshot before-clipboard
+  capture_by_print_screen
+  check "the panel is back" inspect wait-visible $PANEL 10000
+  sleep 1
+  local clip="$E2E_WORK/clip.bmp" formats
+  formats=$(clipboard_to "$clip")
+  check "the clipboard holds a device-independent bitmap (formats $formats)" grep -qw 8 <<<"${formats//,/ }"
+  check_eq "of the whole screen" "1280x800" "$(identify -format '%wx%h' "$clip" 2>/dev/null)"
+  check_eq "in 24 bits" 24 "$(bmp_bits "$clip")"
+  check "with the screen's pixels" same_area "$clip" "$E2E_OUT/before-clipboard.png" 400x300+100+100
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+
+  # With the 256-colour step the clipboard gets an 8-bit palette picture.
+  destination_settings 1 ConvertTo256=1
+  e2e_start CVCapture.exe
+  check "panel appears again" inspect wait-visible $PANEL 20000
+  capture_by_print_screen
+  check "the panel is back again" inspect wait-visible $PANEL 10000
+  sleep 1
+  clipboard_to "$clip" >/dev/null
+  check_eq "the clipboard picture has 8 bits per pixel" 8 "$(bmp_bits "$clip")"
+  local colours
+  colours=$(identify -format '%k' "$clip" 2>/dev/null)
+  check "and at most 256 colours (got $colours)" test "${colours:-999}" -le 256
+}
+
+# The save dialog's JPEG quality box, read and typed through its control.
+SAVE_DIALOG='#32770'
+SAVE_QUALITY=4303
+
+scenario_output_save_as_replaces_an_existing_file() {
+  destination_settings 2 JPEGQuality=40
+  convert -size 64x48 xc:'#208040' -quality 95 "$WINEPREFIX/drive_c/shots/over.jpg"
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  capture_by_print_screen
+  check "the save dialog opens" inspect wait-visible "$SAVE_DIALOG" 10000
+  sleep 1
+  screenshot save-as-with-options
+  check_eq "its JPEG quality starts from the settings" 40 \
+    "$(inspect descendant "$SAVE_DIALOG" $SAVE_QUALITY | cut -d' ' -f7-)"
+  xdotool type --delay 20 'C:\shots\over.jpg'
+  xdotool key Return
+  check "replacing the file is asked" grep -q "存在" <<<"$(inspect message-text 10000)"
+  xdotool key y
+  check "the dialog closes" inspect wait-gone "$SAVE_DIALOG" 10000
+  check "the panel is back" inspect wait-visible $PANEL 10000
+  local file="$WINEPREFIX/drive_c/shots/over.jpg"
+  check_eq "the old file was replaced by the capture" "1280x800" "$(identify -format '%wx%h' "$file" 2>/dev/null)"
+  check_eq "at the quality of the dialog" 40 "$(identify -format '%Q' "$file" 2>/dev/null)"
+  check_eq "no temporary file is left" "over.jpg" "$(shots)"
+
+  # The quality typed into the dialog is used and remembered.
+  capture_by_print_screen
+  check "the save dialog opens again" inspect wait-visible "$SAVE_DIALOG" 10000
+  sleep 1
+  local rect
+  rect=$(inspect descendant "$SAVE_DIALOG" $SAVE_QUALITY)
+  read -r x y w h _ <<<"$rect"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 1
+  xdotool key ctrl+a
+  xdotool type 70
+  # Back to the file name (the dialog starts in the folder of the last save).
+  xdotool key alt+n
+  xdotool type --delay 20 'second.jpg'
+  xdotool key Return
+  check "the dialog closes again" inspect wait-gone "$SAVE_DIALOG" 10000
+  check_eq "the file has the typed quality" 70 \
+    "$(identify -format '%Q' "$WINEPREFIX/drive_c/shots/second.jpg" 2>/dev/null)"
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+  check_eq "the quality is remembered" 70 "$(settings_get "$(ROAMING_DIR)/cvc.db" JPEGQuality)"
+}
+
+scenario_output_preview_finishes_in_the_editor() {
+  destination_settings 1 PreviewInEditor=1
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  # Something else on the clipboard first: only the done button may replace it.
+  convert -size 8x8 xc:red "$E2E_WORK/red.bmp"
+  inspect clipboard-bmp "$(winepath -w "$E2E_WORK/red.bmp")"
+  capture_by_print_screen
+  check "the capture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
+  sleep 1
+  screenshot preview-with-done-button
+  local clip="$E2E_WORK/clip.bmp"
+  clipboard_to "$clip" >/dev/null
+  check_eq "the clipboard is untouched while the preview is open" "8x8" "$(identify -format '%wx%h' "$clip" 2>/dev/null)"
+  local rect
+  rect=$(inspect descendant CorvaneEditorWindow 5601)
+  check_eq "the done button names the clipboard" "完成（剪贴板）" "$(cut -d' ' -f7- <<<"$rect")"
+  read -r x y w h _ <<<"$rect"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  check "the done button closes the editor" inspect wait-gone CorvaneEditorWindow 10000
+  clipboard_to "$clip" >/dev/null
+  check_eq "and the capture is on the clipboard" "1280x800" "$(identify -format '%wx%h' "$clip" 2>/dev/null)"
+}
