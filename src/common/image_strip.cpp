@@ -1,5 +1,7 @@
 #include "common/image_strip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -69,6 +71,79 @@ HBITMAP ImageStrip::MakeMenuBitmap(int index) const {
   DeleteDC(dst);
   ReleaseDC(nullptr, screen);
   return out;
+}
+
+bool ImageStrip::CreateBlank(int size, int count) {
+  if (bitmap_) DeleteObject(bitmap_);
+  bitmap_ = nullptr;
+  size_ = 0;
+  count_ = 0;
+  if (size <= 0 || size > 256 || count <= 0 || count > 1024) return false;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = size * count;
+  bi.bmiHeader.biHeight = -size;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap_) return false;
+  std::memset(bits, 0, static_cast<size_t>(size) * size * count * 4);
+  size_ = size;
+  count_ = count;
+  return true;
+}
+
+void ImageStrip::SetIconOnWhite(int index, HICON icon) {
+  if (!bitmap_ || index < 0 || index >= count_) return;
+  DIBSECTION ds{};
+  if (GetObjectW(bitmap_, sizeof(ds), &ds) != sizeof(ds) || !ds.dsBm.bmBits) return;
+  auto* px = static_cast<uint8_t*>(ds.dsBm.bmBits);
+  const size_t stride = static_cast<size_t>(ds.dsBm.bmWidthBytes);
+  const int left = index * size_;
+  const double radius = std::max(2.0, size_ / 5.0);
+  // Coverage of the rounded rectangle and whether a pixel lies on its edge, from the distance to
+  // the rectangle shrunk by the radius.
+  const auto shape = [&](int x, int y, double* coverage, bool* edge) {
+    const double cx = std::clamp(x + 0.5, radius, size_ - radius);
+    const double cy = std::clamp(y + 0.5, radius, size_ - radius);
+    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+    *coverage = std::clamp(radius + 0.5 - d, 0.0, 1.0);
+    *edge = d > radius - 1.2;
+  };
+  const auto paint_frame = [&](bool only_outside) {
+    for (int y = 0; y < size_; ++y) {
+      for (int x = 0; x < size_; ++x) {
+        double coverage = 0;
+        bool edge = false;
+        shape(x, y, &coverage, &edge);
+        if (only_outside && !edge) continue;
+        // White inside, a soft grey edge so the picture stands out on a white menu.
+        const uint8_t level = edge ? 178 : 255;
+        const auto a = static_cast<uint8_t>(std::lround(coverage * 255));
+        uint8_t* p = px + stride * y + static_cast<size_t>(left + x) * 4;
+        p[0] = p[1] = p[2] = static_cast<uint8_t>(level * a / 255);
+        p[3] = a;
+      }
+    }
+  };
+  paint_frame(false);
+  if (!icon) return;
+  const int inset = std::max(2, size_ / 8);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(mem, bitmap_);
+  DrawIconEx(mem, left + inset, inset, icon, size_ - 2 * inset, size_ - 2 * inset, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  // GDI leaves the alpha bytes of what it drew undefined: the inside is opaque, the edge is drawn
+  // again over anything that spilled.
+  for (int y = inset; y < size_ - inset; ++y) {
+    for (int x = inset; x < size_ - inset; ++x) px[stride * y + static_cast<size_t>(left + x) * 4 + 3] = 255;
+  }
+  paint_frame(true);
 }
 
 }  // namespace cv::win

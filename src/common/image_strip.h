@@ -20,6 +20,12 @@ class ImageStrip {
   // A menu bitmap (premultiplied 32-bit DIB) for one image; the caller owns it.
   HBITMAP MakeMenuBitmap(int index) const;
 
+  // A strip made in memory: `count` transparent images of `size` pixels (program pictures).
+  bool CreateBlank(int size, int count);
+  // Image `index` becomes `icon` drawn on a white rectangle with rounded corners; without an icon
+  // the rectangle stays empty.
+  void SetIconOnWhite(int index, HICON icon);
+
  private:
   HBITMAP bitmap_ = nullptr;  // premultiplied, for AlphaBlend
   int size_ = 0;

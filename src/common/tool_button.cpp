@@ -46,6 +46,11 @@ void ToolButton::SetImage(int index) {
   if (hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
+void ToolButton::SetImage(const ImageStrip* images, int index) {
+  images_ = images;
+  SetImage(index);
+}
+
 void ToolButton::SetCaption(const std::wstring& caption, bool bold) {
   caption_ = caption;
   bold_ = bold;

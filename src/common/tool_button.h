@@ -22,6 +22,9 @@ class ToolButton : public Window {
   void SetChecked(bool checked);
   bool checked() const { return checked_; }
   void SetImage(int index);
+  // Another strip for the picture (a program picture made at run time); the strip must outlive
+  // the button.
+  void SetImage(const ImageStrip* images, int index);
   int command_id() const { return command_id_; }
   // A caption under the image (large toolbar buttons); bold for the editor's done buttons. Changing
   // the look swaps the colours, as a skin change does.

@@ -22,8 +22,8 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdSendPowerPoint, L"发送到 PowerPoint", L"Alt+P", kImgPowerPoint, kWorks},
     {kEdSendFtp, L"发送到网络 (FTP)", L"Alt+T", kImgFtp, kLater},
     {kEdOffice, L"Word", L"", kImgWord, kWorks},
-    {kEdExternalEdit, L"使用外部编辑器编辑", L"E", kImgExternal, kLater},
-    {kEdExternalEditors, L"添加或删除外部编辑器", L"", kImgNone, kLater},
+    {kEdExternalEdit, L"使用外部编辑器编辑", L"E", kImgExternal, kWorks},
+    {kEdExternalEditors, L"添加或删除外部编辑器", L"", kImgNone, kWorks},
     {kEdOpenFolder, L"打开所在文件夹", L"W", kImgFolder, kWorks},
     {kEdProperties, L"查看文件属性", L"I", kImgProperties, kWorks},
     {kEdClose, L"关闭", L"Alt+X", kImgClose, kWorks},
@@ -156,7 +156,7 @@ constexpr Accel kAccels[] = {
     {CS, 'O', kEdColourCount}, {C, 'E', kEdAdjustColours}, {CS, 'P', kEdPicker},
     {V, 'G', kEdEdge}, {V, 'F', kEdReflection}, {C, 'I', kEdNegative}, {V, 'U', kEdSharpenBlur},
     {C, 'U', kEdSharpenBlur}, {V, 'B', kEdBlurSelection}, {V, 'O', kEdSpotlight}, {V, 'D', kEdDraw},
-    {V, 'T', kEdCaption}, {V, VK_F12, kEdSettings}, {V, 'E', kEdExternalEdit},
+    {V, 'T', kEdCaption}, {V, VK_F12, kEdSettings},
 };
 
 }  // namespace
@@ -172,6 +172,7 @@ const EditorCommandInfo* FindEditorCommand(int id) {
 
 bool IsAvailable(int id) {
   if (id >= kEdRecentFirst && id <= kEdRecentLast) return true;
+  if (id >= kEdExternalFirst && id <= kEdExternalLast) return true;
   const EditorCommandInfo* c = FindEditorCommand(id);
   return c && c->available;
 }
@@ -179,6 +180,12 @@ bool IsAvailable(int id) {
 HACCEL CreateEditorAccelerators() {
   std::vector<ACCEL> table;
   for (const Accel& a : kAccels) table.push_back(ACCEL{a.flags, a.key, static_cast<WORD>(a.id)});
+  // E edits with the first external editor, Alt+1..Alt+9 (also the number pad's) with the first nine.
+  table.push_back(ACCEL{V, 'E', static_cast<WORD>(kEdExternalFirst)});
+  for (WORD n = 0; n < 9; ++n) {
+    table.push_back(ACCEL{A, static_cast<WORD>('1' + n), static_cast<WORD>(kEdExternalFirst + n)});
+    table.push_back(ACCEL{A, static_cast<WORD>(VK_NUMPAD1 + n), static_cast<WORD>(kEdExternalFirst + n)});
+  }
   return CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 

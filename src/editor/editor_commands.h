@@ -49,6 +49,8 @@ enum EditorCommand : int {
   kEdDone = 5601,
   // Recent files: one id per entry
   kEdRecentFirst = 5701, kEdRecentLast = kEdRecentFirst + 8,
+  // External editors: one id per entry of the list (E and Alt+1..Alt+9 reach the first nine)
+  kEdExternalFirst = 5801, kEdExternalLast = kEdExternalFirst + 98,
 };
 
 struct EditorCommandInfo {

@@ -171,6 +171,7 @@ void TimgFrame::CreateToolbar() {
     tools_.push_back(std::move(item));
   }
   SetToolVisible(kEdDone, false);
+  UpdateExternalFace();
   UpdatePageButtons();
 }
 
@@ -438,6 +439,7 @@ HMENU AddSubmenu(HMENU parent, const wchar_t* caption) {
 }  // namespace
 
 bool TimgFrame::MeasureMenuPicture(MEASUREITEMSTRUCT& m) {
+  if (MeasureProgramPicture(m)) return true;
   if (m.CtlType != ODT_MENU || !m.itemData) return false;
   m.itemWidth = static_cast<UINT>(images16_.size());
   m.itemHeight = static_cast<UINT>(images16_.size());
@@ -445,6 +447,7 @@ bool TimgFrame::MeasureMenuPicture(MEASUREITEMSTRUCT& m) {
 }
 
 bool TimgFrame::DrawMenuPicture(const DRAWITEMSTRUCT& d) {
+  if (DrawProgramPicture(d)) return true;
   if (d.CtlType != ODT_MENU || !d.itemData) return false;
   const win::ImageStrip& strip = (d.itemData & kPanelStrip) ? panel_images16_ : images16_;
   const int image = static_cast<int>(d.itemData & 0xFFFF) - 1;
@@ -563,9 +566,7 @@ void TimgFrame::UpdateMenu(HMENU menu) {
     AddSeparator(menu);
     for (int id : {kEdPrint, kEdEmail}) add(id);
     for (int id : {kEdSendWord, kEdSendExcel, kEdSendPowerPoint, kEdSendFtp}) add(id);
-    HMENU external = CreatePopupMenu();
-    AddItem(external, kEdExternalEditors);
-    AppendMenuW(menu, MF_POPUP | MF_STRING | MF_GRAYED, reinterpret_cast<UINT_PTR>(external), L"使用外部编辑器编辑");
+    AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildExternalMenu()), L"使用外部编辑器编辑");
     if (!file_name_.empty()) {
       AddSeparator(menu);
       add(kEdOpenFolder);
@@ -618,6 +619,15 @@ bool TimgFrame::OnCommand(int id, int code, HWND control) {
       OfficeButtonCommand(t && t->button->arrow_clicked());
       return true;
     }
+    if (id == kEdExternalEdit) {
+      ToolItem* t = FindTool(kEdExternalEdit);
+      if (t && t->button->arrow_clicked()) {
+        ShowExternalMenu();
+      } else {
+        ExternalEditClick();
+      }
+      return true;
+    }
     return HandleCommand(id, 0);
   }
   return HandleCommand(id, code);
@@ -626,6 +636,16 @@ bool TimgFrame::OnCommand(int id, int code, HWND control) {
 bool TimgFrame::HandleCommand(int id, int code) {
   if (id >= kEdRecentFirst && id <= kEdRecentLast) {
     RecentCommand(id - kEdRecentFirst);
+    return true;
+  }
+  if (id >= kEdExternalFirst && id <= kEdExternalLast) {
+    if (code == 1) {
+      // A held key must not start the editor again and again.
+      MSG pending;
+      while (PeekMessageW(&pending, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+      }
+    }
+    EditWithExternal(static_cast<size_t>(id - kEdExternalFirst));
     return true;
   }
   if (!FindEditorCommand(id)) return false;
@@ -654,10 +674,12 @@ bool TimgFrame::HandleCommand(int id, int code) {
     case kEdRecentPrevious: StepRecentCommand(view::RecentStep::kPrevious); break;
     case kEdRecentNext: StepRecentCommand(view::RecentStep::kNext); break;
     case kEdRecentClear: ClearRecentCommand(); break;
+    case kEdExternalEdit: ExternalEditClick(); break;
     case kEdSendWord: OfficeCommand(OfficeApp::kWord, false, nullptr); break;
     case kEdSendExcel: OfficeCommand(OfficeApp::kExcel, false, nullptr); break;
     case kEdSendPowerPoint: OfficeCommand(OfficeApp::kPowerPoint, false, nullptr); break;
     case kEdOffice: OfficeButtonCommand(false); break;
+    case kEdExternalEditors: ManageExternalEditors(); break;
     case kEdUndo:
       if (undo_.Undo(image_)) ImageReplaced(true);
       break;
@@ -853,9 +875,7 @@ void TimgFrame::OnViewContextMenu(POINT client) {
   AddSeparator(menu);
   for (int id : {kEdZoomIn, kEdZoomOut, kEdFitWindow, kEdActualSize}) add(id);
   AddSeparator(menu);
-  HMENU external = CreatePopupMenu();
-  AddItem(external, kEdExternalEditors);
-  AppendMenuW(menu, MF_POPUP | MF_STRING | MF_GRAYED, reinterpret_cast<UINT_PTR>(external), L"使用外部编辑器编辑");
+  AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildExternalMenu()), L"使用外部编辑器编辑");
   if (!file_name_.empty()) {
     add(kEdOpenFolder);
     add(kEdProperties);

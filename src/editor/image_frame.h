@@ -17,6 +17,7 @@
 #include "common/tool_button.h"
 #include "common/window.h"
 #include "core/image/codec.h"
+#include "core/output/external_editors.h"
 #include "core/output/office_targets.h"
 #include "core/output/save_formats.h"
 #include "core/undo/undo_stack.h"
@@ -83,6 +84,12 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   bool handed_over() const { return handed_over_; }
   HWND office_window() const { return office_window_; }
   const std::u16string& last_saved_path() const { return last_saved_path_; }
+  // Hands the image to external editor `index` of the list and watches the file for its saves.
+  void EditWithExternal(size_t index);
+  // The list dialog of external editors; true when it closed with OK.
+  bool ManageExternalEditors();
+  // The file handed to an external editor last (empty when none is watched).
+  const std::u16string& external_file() const { return external_file_; }
 
   // ---- Undo ----
   // Operations save a step before they change the image.
@@ -172,10 +179,19 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   void RefreshFileSize();
   void DoneCommand();
   void HandleDrop(const std::vector<std::wstring>& files);
-  void StartExternalWatch(const std::u16string& path, bool own_file);
-  void ExternalFileTimer();
   std::u16string SaveAsTo(const std::u16string& path, const SaveAsOptions& options);
   void ReadBack(const std::u16string& path);
+
+  // External editors (image_frame_external.cpp)
+  void StartExternalWatch(const std::u16string& path, bool own_file);
+  void ExternalFileTimer();
+  void ExternalEditClick();
+  void ShowExternalMenu();
+  HMENU BuildExternalMenu();
+  void RefreshExternalPrograms(bool force = false);
+  void UpdateExternalFace();
+  bool MeasureProgramPicture(MEASUREITEMSTRUCT& m);
+  bool DrawProgramPicture(const DRAWITEMSTRUCT& d);
 
   // Office (image_frame_office.cpp)
   void ApplyOfficeFace(win::ToolButton& button) const;
@@ -207,6 +223,11 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   std::u16string external_file_;
   FILETIME external_time_{};
   bool external_is_own_file_ = false;
+  std::vector<TExProgram> ex_programs_;     // the list as last read from the settings
+  std::u16string ex_programs_text_;         // the text it was read from
+  bool ex_programs_read_ = false;
+  win::ImageStrip ex_menu_pictures_;        // program icons on white, for menus
+  win::ImageStrip ex_face_pictures_;        // the same at the toolbar's size
   std::u16string last_saved_path_;
   bool auto_close_suppressed_ = false;
   bool handed_over_ = false;

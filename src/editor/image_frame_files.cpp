@@ -1,6 +1,5 @@
 // Files of the image page: opening (the dialog, recent files, drops), multi-page TIFF stepping,
-// Save As with its consequences, the unsaved-changes prompts, the done buttons and the watcher of a
-// file handed to an external editor.
+// Save As with its consequences, the unsaved-changes prompts and the done buttons.
 #include <windows.h>
 #include <commdlg.h>
 #include <shellapi.h>
@@ -633,35 +632,6 @@ void TimgFrame::DoneCommand() {
     undo_.ClearUndo();
     window_.RequestClose();
   }
-}
-
-// ---- The file handed to an external editor ----
-
-void TimgFrame::StartExternalWatch(const std::u16string& path, bool own_file) {
-  external_file_ = path;
-  external_is_own_file_ = own_file;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (GetFileAttributesExW(W16(path), GetFileExInfoStandard, &data)) external_time_ = data.ftLastWriteTime;
-}
-
-void TimgFrame::ExternalFileTimer() {
-  if (external_file_.empty()) return;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(W16(external_file_), GetFileExInfoStandard, &data)) return;
-  if (CompareFileTime(&data.ftLastWriteTime, &external_time_) == 0) return;
-  external_time_ = data.ftLastWriteTime;
-  view::PageLoadResult loaded = view::LoadPage(external_file_, 0);
-  if (!loaded.page) return;  // still being written: the next tick tries again
-  if (external_is_own_file_) {
-    const std::u16string path = external_file_;
-    LoadPage(std::move(*loaded.page), path);
-    StartExternalWatch(path, true);
-  } else {
-    SaveUndoStep("CVC_Canvas");
-    image_ = std::move(loaded.page->image);
-    ImageReplaced(true);
-  }
-  UpdateStatusBar();
 }
 
 }  // namespace cv::editor

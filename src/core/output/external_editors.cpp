@@ -76,6 +76,13 @@ std::vector<TExProgram> ExistingExPrograms(std::span<const TExProgram> programs,
   return shown;
 }
 
+int FollowExProgramNo(int current, std::span<const int> rowOrigins) {
+  if (current < 0) return -1;
+  for (size_t row = 0; row < rowOrigins.size(); ++row)
+    if (rowOrigins[row] == current) return static_cast<int>(row);
+  return -1;
+}
+
 std::optional<MenuShortcut> EditWithShortcut(size_t index) {
   if (index == 0) return MenuShortcut{u'E', false};
   // Alt and the digit keys 2..9; a tenth entry would need a key that does not exist.

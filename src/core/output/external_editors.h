@@ -51,6 +51,11 @@ std::u16string FolderOfPath(std::u16string_view path);
 std::vector<TExProgram> ExistingExPrograms(std::span<const TExProgram> programs,
                                            const std::function<bool(const std::u16string&)>& fileExists);
 
+// The list dialog hands back its rows with the list index each came from (-1: added in the
+// dialog). `ExProgramNo` follows its entry to the entry's new place, and becomes -1 when the entry
+// is gone, so that a reordered or shortened list never runs a different program.
+int FollowExProgramNo(int current, std::span<const int> rowOrigins);
+
 inline constexpr std::u16string_view kExProgramsDialogCaption = u"外部编辑器";
 inline constexpr std::u16string_view kExProgramFilterCaption = u"外部程序(*.EXE)";
 inline constexpr std::u16string_view kExProgramFilterPattern = u"*.exe";

@@ -79,6 +79,27 @@ TEST(ExternalEditors, CurrentEditorAndNames) {
   EXPECT_EQ(shown, (std::vector<TExProgram>{{u"b", u"2"}}));
 }
 
+TEST(ExternalEditors, CurrentEditorFollowsItsEntryThroughTheDialog) {
+  struct Case {
+    const char* what;
+    int current;
+    std::vector<int> origins;  // the list index each row came from, -1 for an added row
+    int expected;
+  };
+  const Case cases[] = {
+      {"unchanged", 1, {0, 1, 2}, 1},
+      {"moved up", 2, {0, 2, 1}, 1},
+      {"an entry before it dropped as missing", 2, {1, 2}, 1},
+      {"removed", 1, {0, 2}, -1},
+      {"rows added before it", 0, {-1, -1, 0}, 2},
+      {"none before", -1, {-1, 0}, -1},
+      {"an added row is not the stale number", 1, {0, -1}, -1},
+      {"out of range before", 7, {0, 1}, -1},
+      {"empty list", 0, {}, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FollowExProgramNo(c.current, c.origins), c.expected) << c.what;
+}
+
 TEST(ExternalEditors, Shortcuts) {
   EXPECT_EQ(EditWithShortcut(0), (MenuShortcut{u'E', false}));
   EXPECT_EQ(EditWithShortcut(1), (MenuShortcut{u'2', true}));

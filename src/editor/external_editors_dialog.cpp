@@ -1,0 +1,392 @@
+#include "editor/external_editors_dialog.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+
+#include "common/app_state.h"
+#include "common/dpi.h"
+#include "common/input_box.h"
+#include "common/message_box.h"
+#include "common/program_icon.h"
+#include "common/text.h"
+
+namespace cv::editor {
+
+namespace {
+
+constexpr wchar_t kDialogClass[] = L"CorvaneExternalEditorsDialog";
+constexpr int kClientWidth = 669;
+constexpr int kClientHeight = 350;
+constexpr int kMargin = 12;
+constexpr int kButtonWidth = 96;
+constexpr int kButtonHeight = 28;
+
+bool FolderExists(const std::wstring& folder) {
+  if (folder.empty()) return false;
+  const DWORD a = GetFileAttributesW(folder.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFile(const std::wstring& path) {
+  if (path.empty()) return false;
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring ProgramFilesFolder() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS) {
+    return {};
+  }
+  wchar_t value[MAX_PATH + 1] = L"";
+  DWORD bytes = sizeof(value) - sizeof(wchar_t);
+  DWORD type = 0;
+  std::wstring folder;
+  if (RegQueryValueExW(key, L"ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes) ==
+          ERROR_SUCCESS &&
+      (type == REG_SZ || type == REG_EXPAND_SZ)) {
+    value[std::min<DWORD>(bytes / sizeof(wchar_t), MAX_PATH)] = L'\0';  // the stored text need not end
+    folder = value;
+  }
+  RegCloseKey(key);
+  return folder;
+}
+
+// Centres the program file dialog on the list dialog that owns it.
+UINT_PTR CALLBACK CentreOnOwnerHook(HWND child, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE) {
+    HWND dialog = GetParent(child);
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const RECT place = win::CentredWindowRect(GetWindow(dialog, GW_OWNER), GetWindow(dialog, GW_OWNER),
+                                              r.right - r.left, r.bottom - r.top);
+    SetWindowPos(dialog, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return 0;
+}
+
+std::optional<std::wstring> PickProgramFile(HWND owner, const std::wstring& start_folder) {
+  std::wstring filter = win::ToWide(kExProgramFilterCaption);
+  filter.push_back(L'\0');
+  filter += win::ToWide(kExProgramFilterPattern);
+  filter.push_back(L'\0');
+  filter.push_back(L'\0');
+  std::vector<wchar_t> file(32768, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = start_folder.empty() ? nullptr : start_folder.c_str();
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER |
+              OFN_ENABLESIZING | OFN_ENABLEHOOK;
+  ofn.lpfnHook = CentreOnOwnerHook;
+  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+  return std::wstring(file.data());
+}
+
+TAddRemovePrograms::Questions WithRealAnswers(TAddRemovePrograms::Questions q) {
+  if (!q.pick_program) q.pick_program = PickProgramFile;
+  if (!q.ask_name) {
+    q.ask_name = [](HWND owner, const std::wstring& title, const std::wstring& proposal) {
+      return win::AskText(owner, owner, title, win::ToWide(kExProgramNamePrompt), proposal);
+    };
+  }
+  if (!q.confirm_remove) {
+    q.confirm_remove = [](HWND owner) {
+      return win::ShowMessage(owner, win::ToWide(kRemoveExProgramQuestion), win::MessageIcon::kConfirmation,
+                              win::MessageButtons::kYesNo) == win::MessageResult::kYes;
+    };
+  }
+  if (!q.file_exists) q.file_exists = IsFile;
+  return q;
+}
+
+}  // namespace
+
+TAddRemovePrograms::TAddRemovePrograms(std::vector<TExProgram> programs, std::u16string exe_initial_path,
+                                       Questions questions)
+    : exe_initial_path_(std::move(exe_initial_path)), questions_(WithRealAnswers(std::move(questions))) {
+  for (size_t i = 0; i < programs.size(); ++i) {
+    // Programs that are no longer there are not shown; saving the list drops them.
+    if (!questions_.file_exists(win::ToWide(programs[i].path))) continue;
+    rows_.push_back(Row{std::move(programs[i]), static_cast<int>(i), -1});
+  }
+}
+
+TAddRemovePrograms::~TAddRemovePrograms() {
+  if (hwnd()) DestroyWindow(hwnd());
+  if (icons_) ImageList_Destroy(icons_);
+}
+
+std::wstring TAddRemovePrograms::StartFolder(const std::u16string& exe_initial_path) {
+  const std::wstring given = win::ToWide(exe_initial_path);
+  if (FolderExists(given)) return given;
+  return ProgramFilesFolder();
+}
+
+bool TAddRemovePrograms::Open(HWND owner, HWND center_on) {
+  RegisterWindowClass(kDialogClass, 0, nullptr, LoadCursorW(nullptr, IDC_ARROW),
+                      reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  const DWORD ex_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  RECT frame{0, 0, win::Scale(kClientWidth), win::Scale(kClientHeight)};
+  AdjustWindowRectEx(&frame, style, FALSE, ex_style);
+  const RECT place = win::CentredWindowRect(owner, center_on, frame.right - frame.left, frame.bottom - frame.top);
+  return Create(kDialogClass, win::ToWide(kExProgramsDialogCaption).c_str(), style, ex_style, place.left, place.top,
+                place.right - place.left, place.bottom - place.top, owner);
+}
+
+bool TAddRemovePrograms::ShowModal(HWND owner, HWND center_on) {
+  if (!Open(owner, center_on)) return false;
+  win::BusyScope busy;
+  const bool disable_owner = owner && IsWindowEnabled(owner);
+  if (disable_owner) EnableWindow(owner, FALSE);
+  ShowWindow(hwnd(), SW_SHOW);
+  SetForegroundWindow(hwnd());
+  SetFocus(list_);
+  MSG msg{};
+  while (!done_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && (msg.hwnd == hwnd() || IsChild(hwnd(), msg.hwnd))) {
+      Finish(false);
+      continue;
+    }
+    if (!IsDialogMessageW(hwnd(), &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
+  if (disable_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+  Destroy();
+  return accepted_;
+}
+
+bool TAddRemovePrograms::OnCreate() {
+  using win::Scale;
+  HFONT font = win::DialogFont();
+  const int list_width = kClientWidth - 3 * kMargin - kButtonWidth;
+  list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                              LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS,
+                          Scale(kMargin), Scale(kMargin), Scale(list_width), Scale(kClientHeight - 2 * kMargin),
+                          hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), nullptr, nullptr);
+  SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
+  const int icon_size = GetSystemMetrics(SM_CXSMICON);
+  icons_ = ImageList_Create(icon_size, icon_size, ILC_COLOR32 | ILC_MASK, 8, 8);
+  ListView_SetImageList(list_, icons_, LVSIL_SMALL);
+  const struct {
+    const wchar_t* caption;
+    int width;
+  } columns[] = {{L"名称", 170}, {L"路径", list_width - 170 - 24}};
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    c.pszText = const_cast<wchar_t*>(columns[i].caption);
+    c.cx = Scale(columns[i].width);
+    c.iSubItem = i;
+    ListView_InsertColumn(list_, i, &c);
+  }
+
+  const int x = kClientWidth - kMargin - kButtonWidth;
+  const auto button = [&](const wchar_t* caption, int id, int y, DWORD style = BS_PUSHBUTTON) {
+    HWND b = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, Scale(x), Scale(y),
+                             Scale(kButtonWidth), Scale(kButtonHeight), hwnd(),
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  };
+  const int step = kButtonHeight + 8;
+  button(L"添加", kAddId, kMargin);
+  button(L"编辑", kEditId, kMargin + step);
+  button(L"移除", kRemoveId, kMargin + 2 * step);
+  button(L"上移", kUpId, kMargin + 3 * step + 14);
+  button(L"下移", kDownId, kMargin + 4 * step + 14);
+  button(L"确定", IDOK, kClientHeight - kMargin - kButtonHeight - step, BS_DEFPUSHBUTTON);
+  button(L"取消", IDCANCEL, kClientHeight - kMargin - kButtonHeight);
+
+  for (Row& row : rows_) row.icon = AddIcon(row.program.path);
+  Fill(rows_.empty() ? -1 : 0);
+  return true;
+}
+
+int TAddRemovePrograms::AddIcon(const std::u16string& path) {
+  if (!icons_) return -1;
+  HICON icon = win::ProgramFileIcon(win::ToWide(path), true);
+  const int index = icon ? ImageList_AddIcon(icons_, icon) : -1;
+  if (icon) DestroyIcon(icon);
+  return index;
+}
+
+void TAddRemovePrograms::Fill(int select) {
+  if (!list_) return;
+  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  ListView_DeleteAllItems(list_);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    std::wstring name = win::ToWide(rows_[i].program.name);
+    std::wstring path = win::ToWide(rows_[i].program.path);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = static_cast<int>(i);
+    item.pszText = name.data();
+    item.iImage = rows_[i].icon;
+    ListView_InsertItem(list_, &item);
+    ListView_SetItemText(list_, static_cast<int>(i), 1, path.data());
+  }
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list_, nullptr, TRUE);
+  Select(select);
+}
+
+void TAddRemovePrograms::Select(int row) {
+  if (!list_) return;
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  if (row >= 0 && row < static_cast<int>(rows_.size())) {
+    ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(list_, row, FALSE);
+  }
+  UpdateButtons();
+}
+
+int TAddRemovePrograms::selected() const {
+  if (!list_) return -1;
+  const int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+  return row < static_cast<int>(rows_.size()) ? row : -1;
+}
+
+void TAddRemovePrograms::UpdateButtons() {
+  const int row = selected();
+  const int count = static_cast<int>(rows_.size());
+  const auto enable = [&](int id, bool on) {
+    HWND b = control(id);
+    if (b && (IsWindowEnabled(b) != FALSE) != on) EnableWindow(b, on);
+  };
+  enable(kEditId, row >= 0);
+  enable(kRemoveId, row >= 0);
+  enable(kUpId, row > 0);
+  enable(kDownId, row >= 0 && row + 1 < count);
+}
+
+void TAddRemovePrograms::AddCommand() {
+  const std::optional<std::wstring> picked = questions_.pick_program(hwnd(), StartFolder(exe_initial_path_));
+  if (!picked || !questions_.file_exists(*picked)) return;
+  const std::u16string path = win::ToU16(*picked);
+  exe_initial_path_ = FolderOfPath(path);
+  const std::optional<std::wstring> answer =
+      questions_.ask_name(hwnd(), L"添加", win::ToWide(ProposedExProgramName(path)));
+  if (!answer) return;
+  const std::optional<std::u16string> name = AcceptedExProgramName(win::ToU16(*answer));
+  if (!name) return;
+  Row row;
+  row.program = TExProgram{*name, std::u16string(path.substr(0, kMaxExProgramPath))};
+  row.icon = AddIcon(row.program.path);
+  rows_.push_back(std::move(row));
+  changed_ = true;
+  Fill(static_cast<int>(rows_.size()) - 1);
+}
+
+void TAddRemovePrograms::EditCommand() {
+  const int row = selected();
+  if (row < 0) return;
+  const std::optional<std::wstring> answer = questions_.ask_name(hwnd(), L"编辑", win::ToWide(rows_[row].program.name));
+  if (!answer) return;
+  const std::optional<std::u16string> name = AcceptedExProgramName(win::ToU16(*answer));
+  if (!name) return;
+  if (*name != rows_[row].program.name) {
+    rows_[row].program.name = *name;
+    changed_ = true;
+  }
+  Fill(row);
+}
+
+void TAddRemovePrograms::RemoveCommand() {
+  const int row = selected();
+  if (row < 0 || !questions_.confirm_remove(hwnd())) return;
+  rows_.erase(rows_.begin() + row);
+  changed_ = true;
+  // The next row takes the selection, or the previous one when the last went.
+  Fill(std::min(row, static_cast<int>(rows_.size()) - 1));
+}
+
+void TAddRemovePrograms::MoveCommand(int delta) {
+  const int row = selected();
+  const int to = row + delta;
+  if (row < 0 || to < 0 || to >= static_cast<int>(rows_.size())) return;
+  std::swap(rows_[row], rows_[to]);
+  changed_ = true;
+  Fill(to);
+}
+
+std::vector<TExProgram> TAddRemovePrograms::programs() const {
+  std::vector<TExProgram> out;
+  for (const Row& row : rows_) out.push_back(row.program);
+  return out;
+}
+
+std::vector<int> TAddRemovePrograms::row_origins() const {
+  std::vector<int> out;
+  for (const Row& row : rows_) out.push_back(row.origin);
+  return out;
+}
+
+void TAddRemovePrograms::Finish(bool accepted) {
+  accepted_ = accepted;
+  done_ = true;
+}
+
+bool TAddRemovePrograms::OnCommand(int id, int code, HWND) {
+  switch (id) {
+    case kAddId: AddCommand(); break;
+    case kEditId: EditCommand(); break;
+    case kRemoveId: RemoveCommand(); break;
+    case kUpId: MoveCommand(-1); break;
+    case kDownId: MoveCommand(1); break;
+    case IDOK: Finish(true); break;
+    case IDCANCEL: Finish(false); break;
+    default: return false;
+  }
+  (void)code;
+  // A button that just went grey must not keep the focus.
+  HWND focus = GetFocus();
+  if (focus && !IsWindowEnabled(focus)) SetFocus(list_);
+  return true;
+}
+
+LRESULT TAddRemovePrograms::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NOTIFY) {
+    const auto* nm = reinterpret_cast<const NMHDR*>(lp);
+    if (nm && nm->hwndFrom == list_) {
+      switch (nm->code) {
+        case LVN_ITEMCHANGED:
+          UpdateButtons();
+          return 0;
+        case LVN_KEYDOWN: {
+          const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lp)->wVKey;
+          if (key == VK_INSERT) AddCommand();
+          if (key == VK_DELETE) RemoveCommand();
+          return 0;
+        }
+        case NM_DBLCLK:
+          if (selected() >= 0) EditCommand();
+          return 0;
+        default:
+          break;
+      }
+    }
+  }
+  return Window::HandleMessage(msg, wp, lp);
+}
+
+bool TAddRemovePrograms::OnClose() {
+  Finish(false);
+  return false;
+}
+
+void TAddRemovePrograms::OnDestroy() { list_ = nullptr; }
+
+}  // namespace cv::editor
