@@ -131,6 +131,8 @@ std::wstring TAddRemovePrograms::StartFolder(const std::u16string& exe_initial_p
 }
 
 bool TAddRemovePrograms::Open(HWND owner, HWND center_on) {
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
   RegisterWindowClass(kDialogClass, 0, nullptr, LoadCursorW(nullptr, IDC_ARROW),
                       reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
