@@ -1,0 +1,191 @@
+# Word, Excel and PowerPoint: without them the capture ends in their "not found" message; with the
+# recording stand-in server (devtools/officerec, registered in the Wine prefix for these scenarios
+# only) each destination makes exactly its automation calls, with the capture on the clipboard.
+
+OFFICEREC_CLSID_WORD='{ED175C54-B6DF-4A14-BA57-E943B24B5707}'
+OFFICEREC_CLSID_EXCEL='{E9303666-1CA1-4EAC-B1B5-94213FD3D37E}'
+OFFICEREC_CLSID_POWERPOINT='{01D119F2-4424-47DB-B6D1-2666E28B008C}'
+EDITOR_OFFICE_BUTTON=5010   # the editor's Office drop-down button (its face sends, its arrow chooses)
+
+office_settings() {  # DESTINATION [KEY=VALUE...]
+  local destination=$1
+  shift
+  mkdir -p "$(ROAMING_DIR)"
+  rm -f "$(LOCAL_DIR)/cvc.db" "$(ROAMING_DIR)/cvc.db"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" "CaptureDestination=$destination" "$@" >/dev/null
+}
+
+# Registers (or with "remove", unregisters) the stand-in under the three application names.
+office_register() {
+  local reg="$E2E_WORK/officerec.reg" dll
+  dll=$(winepath -w "$APP/officerec.dll" | sed 's/\\/\\\\/g')
+  {
+    printf 'REGEDIT4\r\n\r\n'
+    local entry app clsid
+    for entry in "Word.Application $OFFICEREC_CLSID_WORD" "Excel.Application $OFFICEREC_CLSID_EXCEL" \
+      "PowerPoint.Application $OFFICEREC_CLSID_POWERPOINT"; do
+      read -r app clsid <<<"$entry"
+      if [ "${1:-}" = remove ]; then
+        printf '[-HKEY_CLASSES_ROOT\\%s]\r\n[-HKEY_CLASSES_ROOT\\CLSID\\%s]\r\n\r\n' "$app" "$clsid"
+      else
+        printf '[HKEY_CLASSES_ROOT\\%s\\CLSID]\r\n@="%s"\r\n\r\n' "$app" "$clsid"
+        printf '[HKEY_CLASSES_ROOT\\CLSID\\%s\\InprocServer32]\r\n@="%s"\r\n"ThreadingModel"="Apartment"\r\n\r\n' \
+          "$clsid" "$dll"
+      fi
+    done
+  } >"$reg"
+  wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
+}
+
+office_registered() { wine reg query 'HKCR\Word.Application\CLSID' >/dev/null 2>&1; }
+
+# Waits until the stand-in's log has N lines and prints it.
+office_log_lines() {  # FILE N
+  local i=0
+  while [ $i -lt 80 ] && [ "$(wc -l 2>/dev/null <"$1" || echo 0)" -lt "$2" ]; do
+    sleep 0.25
+    i=$((i + 1))
+  done
+  sleep 0.5  # nothing more should follow
+  cat "$1" 2>/dev/null
+}
+
+# Opens the Office button's list and takes entry N (1 Word, 2 PowerPoint, 3 FTP, 4 Excel).
+office_choose_target() {
+  local rect
+  rect=$(inspect descendant $EDITOR $EDITOR_OFFICE_BUTTON) || return 1
+  read -r x y w h _ <<<"$rect"
+  focus_desktop $((x + w - 5)) $((y + h / 2))
+  xdotool click 1
+  sleep 0.7
+  local i
+  for i in $(seq "$1"); do xdotool key Down; sleep 0.1; done
+  xdotool key Return
+}
+
+scenario_office_word_not_installed() {
+  office_register remove
+  check "no Word is registered" test "$(office_registered && echo yes)" != yes
+  office_settings 6
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 100 100 400 300 20000
+  sleep 2
+  focus_desktop 640 600
+  xdotool key Print
+  check_eq "the capture ends in Word's message" "找不到 Microsoft Word！" "$(inspect message-text 20000)"
+  sleep 0.5
+  screenshot office-word-not-found
+  xdotool key Return
+  check "the message goes" inspect wait-gone "#32770" 5000
+  check "the panel is back" inspect wait-visible $PANEL 10000
+  check "no hidden editor is left over" test "$(inspect count CorvaneEditorWindow)" = 0
+  check_eq "the destination is still Word" 6 "$(settings_get "$(ROAMING_DIR)/cvc.db" CaptureDestination)"
+}
+
+# The same area of two pictures, every pixel within FUZZ (a 256-colour copy is not exact).
+close_area() {  # A B GEOMETRY FUZZ
+  local a="$E2E_WORK/crop-a.png" b="$E2E_WORK/crop-b.png"
+  convert "$1" -crop "$3" +repage "$a" && convert "$2" -crop "$3" +repage "$b" || return 1
+  [ "$(compare -fuzz "$4" -metric AE "$a" "$b" null: 2>&1)" = 0 ]
+}
+
+# One destination with the stand-in: the calls in order, the pasted picture is the captured screen.
+office_deliver() {  # NAME DESTINATION FUZZ EXPECTED-LOG [KEY=VALUE...]
+  local name=$1 destination=$2 fuzz=$3 expected=$4
+  shift 4
+  local log="$E2E_WORK/$name.log"
+  rm -f "$log" "$log".paste*.bmp
+  office_settings "$destination" "$@"
+  OFFICEREC_LOG=$(winepath -w "$log") e2e_start CVCapture.exe
+  check "$name: panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe pattern 100 100 400 300 30000
+  sleep 2
+  screenshot "office-$name-before"
+  focus_desktop 640 600
+  xdotool key Print
+  check_eq "$name: exactly its calls, in order" "$expected" "$(office_log_lines "$log" "$(wc -l <<<"$expected")")"
+  check "$name: the paste found the capture on the clipboard" test -s "$log.paste1.bmp"
+  check_eq "$name: of the whole screen" "1280x800" "$(identify -format '%wx%h' "$log.paste1.bmp" 2>/dev/null)"
+  check "$name: with the test pattern's pixels" close_area "$log.paste1.bmp" "$E2E_OUT/office-$name-before.png" \
+    400x300+100+100 "$fuzz"
+  check "$name: no message" test "$(inspect_now message-text 300 | wc -c)" -le 1
+  check "$name: the panel is back" inspect wait-visible $PANEL 10000
+  sleep 1
+  screenshot "office-$name-after"
+}
+
+scenario_office_stand_in_server() {
+  cp "$E2E_BIN/officerec.dll" "$APP/"
+  office_register
+  check "the stand-in is registered" office_registered
+
+  office_deliver word 6 0 "Word.Application: Documents.Add()
+Word.Application: put Visible=true
+Word.Application: Selection.Paste()"
+  check "Word's window (OpusApp) was found and brought back" test "$(inspect foreground)" = OpusApp
+  check_eq "and it is shown" 1 "$(window_field OpusApp visible)"
+  check_eq "the pasted picture has 24 bits" 24 "$(od -An -tu2 -j28 -N2 "$E2E_WORK/word.log.paste1.bmp" | tr -d ' ')"
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+
+  office_deliver excel 10 10% "Excel.Application: Workbooks.Add()
+Excel.Application: put Visible=true
+Excel.Application: activeSheet.paste()" ConvertTo256=true
+  check "Excel's window (XLMAIN) was found and brought back" test "$(inspect foreground)" = XLMAIN
+  check_eq "with ConvertTo256 the pasted picture has a palette" 8 \
+    "$(od -An -tu2 -j28 -N2 "$E2E_WORK/excel.log.paste1.bmp" | tr -d ' ')"
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+
+  office_deliver powerpoint 7 0 "PowerPoint.Application: Presentations.Add()
+PowerPoint.Application: Presentations.Add().Slides.Add(1, 11)
+PowerPoint.Application: put Visible=true
+PowerPoint.Application: ActiveWindow.View.Slide.Shapes.Paste()"
+  check "PowerPoint's window (PP12FrameClass) was found and brought back" test "$(inspect foreground)" = PP12FrameClass
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+
+  # The editor's Office button, on an opened picture: its face sends to the target shown (Word),
+  # bringing Word forward, and the editor closes.
+  editor_pictures
+  local log="$E2E_WORK/editor.log"
+  rm -f "$log" "$log".paste*.bmp
+  office_settings 0
+  OFFICEREC_LOG=$(winepath -w "$log") e2e_start CVCapture.exe "$(winepath -w "$PICS/shot.png")"
+  check "the editor opens the picture" inspect wait-visible $EDITOR 20000
+  sleep 1
+  screenshot office-editor-before
+  editor_click $EDITOR_OFFICE_BUTTON
+  check_eq "the Office button's face: Word, brought forward" "Word.Application: Documents.Add()
+Word.Application: put Visible=true
+Word.Application: Activate()
+Word.Application: Selection.Paste()" "$(office_log_lines "$log" 4)"
+  # (the 16-bit test picture is shown at 8 bits: within rounding)
+  check "the picture went over the clipboard" close_area "$log.paste1.bmp" "$PICS/shot.png" 320x200+0+0 1%
+  check "the editor closes after the hand-over" inspect wait-gone $EDITOR 10000
+  sleep 1
+  screenshot office-editor-after
+
+  # Its arrow: the list of targets. FTP is not there yet (a message, the editor stays, the face
+  # shows the choice); Excel is sent to at once and is not brought forward.
+  rm -f "$log" "$log".paste*.bmp
+  OFFICEREC_LOG=$(winepath -w "$log") e2e_start CVCapture.exe "$(winepath -w "$PICS/shot.png")"
+  check "the editor opens the picture again" inspect wait-visible $EDITOR 20000
+  sleep 1
+  office_choose_target 3
+  screenshot office-editor-ftp
+  check_eq "FTP is not there yet" "此功能将在后续版本中提供。" "$(inspect message-text 10000)"
+  xdotool key Return
+  sleep 0.5
+  check "the editor stays" inspect wait-visible $EDITOR 3000
+  check_eq "the face shows the choice" "网络(FTP)" "$(inspect descendant $EDITOR $EDITOR_OFFICE_BUTTON | cut -d' ' -f7-)"
+  office_choose_target 4
+  check_eq "Excel from the list" "Excel.Application: Workbooks.Add()
+Excel.Application: put Visible=true
+Excel.Application: activeSheet.paste()" "$(office_log_lines "$log" 3)"
+  check "the editor closes after the hand-over" inspect wait-gone $EDITOR 10000
+
+  office_register remove
+  check "the registration is gone again" test "$(office_registered && echo yes)" != yes
+}
