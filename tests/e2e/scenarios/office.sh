@@ -5,6 +5,7 @@
 OFFICEREC_CLSID_WORD='{ED175C54-B6DF-4A14-BA57-E943B24B5707}'
 OFFICEREC_CLSID_EXCEL='{E9303666-1CA1-4EAC-B1B5-94213FD3D37E}'
 OFFICEREC_CLSID_POWERPOINT='{01D119F2-4424-47DB-B6D1-2666E28B008C}'
+EDITOR_DONE=5601
 EDITOR_OFFICE_BUTTON=5010   # the editor's Office drop-down button (its face sends, its arrow chooses)
 
 office_settings() {  # DESTINATION [KEY=VALUE...]
@@ -146,10 +147,33 @@ PowerPoint.Application: ActiveWindow.View.Slide.Shapes.Paste()"
   inspect send $PANEL CVQuitNow
   inspect wait-gone $PANEL 10000
 
+  # With the preview: the editor shows the capture with Word's done button, which pastes and closes.
+  local log="$E2E_WORK/preview.log"
+  rm -f "$log" "$log".paste*.bmp
+  office_settings 6 PreviewInEditor=true
+  OFFICEREC_LOG=$(winepath -w "$log") e2e_start CVCapture.exe
+  check "preview: panel appears" inspect wait-visible $PANEL 20000
+  focus_desktop 640 600
+  xdotool key Print
+  check "preview: the editor shows the capture" inspect wait-visible $EDITOR 20000
+  sleep 1
+  check_eq "preview: Word's done button" "完成（Word）" "$(inspect descendant $EDITOR $EDITOR_DONE | cut -d' ' -f7-)"
+  screenshot office-preview
+  check "preview: nothing was sent before it is pressed" test ! -s "$log"
+  editor_click $EDITOR_DONE
+  check_eq "preview: the done button sends to Word" "Word.Application: Documents.Add()
+Word.Application: put Visible=true
+Word.Application: Selection.Paste()" "$(office_log_lines "$log" 3)"
+  check "preview: the editor closes without asking" inspect wait-gone $EDITOR 10000
+  check "preview: the panel is back" inspect wait-visible $PANEL 10000
+  check "preview: Word's window is the one brought back" test "$(inspect foreground)" = OpusApp
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+
   # The editor's Office button, on an opened picture: its face sends to the target shown (Word),
   # bringing Word forward, and the editor closes.
   editor_pictures
-  local log="$E2E_WORK/editor.log"
+  log="$E2E_WORK/editor.log"
   rm -f "$log" "$log".paste*.bmp
   office_settings 0
   OFFICEREC_LOG=$(winepath -w "$log") e2e_start CVCapture.exe "$(winepath -w "$PICS/shot.png")"
