@@ -19,6 +19,7 @@
 //   wininspect pattern X Y W H MS [round]   shows a window of known pixels for MS milliseconds
 //                                          ("round": the window has an elliptic shape of its own)
 //   wininspect clipboard-bmp FILE.bmp        puts a BMP file's picture on the clipboard (CF_DIB)
+//   wininspect tooltip [TIMEOUT_MS]         waits for a hint window to show and prints its text
 //   wininspect clipboard-save FILE.bmp       writes the clipboard's CF_DIB as a BMP file; prints the
 //                                          formats on the clipboard (their numbers, comma-separated)
 //
@@ -213,6 +214,24 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("ok=%d flags=%lu cursor=%p at=%ld,%ld icon=%d hotspot=%lu,%lu\n", ok,
                 static_cast<unsigned long>(ci.flags), static_cast<void*>(ci.hCursor), ci.ptScreenPos.x,
                 ci.ptScreenPos.y, icon, static_cast<unsigned long>(ii.xHotspot), static_cast<unsigned long>(ii.yHotspot));
+    return 0;
+  }
+  if (verb == L"tooltip") {
+    const DWORD wait = argc >= 3 ? static_cast<DWORD>(_wtoi(argv[2])) : 5000;
+    HWND shown = nullptr;
+    WaitFor([&] {
+      shown = nullptr;
+      for (HWND h = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); h && !shown;
+           h = FindWindowExW(nullptr, h, L"tooltips_class32", nullptr)) {
+        if (IsWindowVisible(h)) shown = h;
+      }
+      return shown != nullptr;
+    }, wait);
+    if (!shown) return 1;
+    wchar_t text[1024] = L"";
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(shown, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied);
+    std::printf("%s\n", cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(text)).c_str());
     return 0;
   }
   if (verb == L"clipboard-save") {

@@ -4,11 +4,16 @@
 #include <psapi.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <optional>
+
+#include "app/about_box.h"
 #include "common/app_state.h"
 #include "common/command_transport.h"
 #include "common/cursors.h"
 #include "common/dpi.h"
 #include "common/message_box.h"
+#include "common/os_version.h"
 #include "common/sounds.h"
 #include "common/text.h"
 #include "core/output/destinations.h"
@@ -495,6 +500,10 @@ bool TMainPanel::OnKeyDown(WPARAM vk, LPARAM) {
     PasteFromClipboardCommand();
     return true;
   }
+  if (vk == VK_F12 && !win::Flags().busy) {
+    OnCommand(kCmdSettingsDialog, 0, nullptr);
+    return true;
+  }
   return false;
 }
 
@@ -593,8 +602,34 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
       CloseRunningCrosshair();
       NotAvailableYet();
       return true;
+    case kCmdSettingsDialog:
+    case kCmdScanner:
+    case kCmdConvertToPdf:
+    case kCmdJoinImages:
+      NotAvailableYet();
+      return true;
+    case kCmdHelp:
+      OpenHelp();
+      return true;
+    case kCmdTutorial:
+      ShellExecuteW(hwnd(), L"open", kTutorialPage, nullptr, nullptr, SW_SHOWNORMAL);
+      return true;
+    case kCmdAbout:
+      ShowAboutBox(hwnd());
+      return true;
     default:
       return false;
+  }
+}
+
+void TMainPanel::OpenHelp() {
+  wchar_t exe[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring help(exe);
+  help = help.substr(0, help.find_last_of(L'\\') + 1) + kHelpFileName;
+  if (GetFileAttributesW(help.c_str()) == INVALID_FILE_ATTRIBUTES ||
+      reinterpret_cast<INT_PTR>(ShellExecuteW(hwnd(), L"open", help.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED)) <= 32) {
+    win::ShowMessage(hwnd(), L"无法打开帮助文件：\r\r\"" + help + L"\"", win::MessageIcon::kError);
   }
 }
 
@@ -641,7 +676,16 @@ void TMainPanel::ShowTrayMenu(POINT at) {
               L"在编辑器中打开文件");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   add(kCmdRecorder, L"屏幕录像机", !busy, false);
+  add(kCmdMagnifier, L"屏幕放大镜", !busy, false);
+  add(kCmdPicker, L"屏幕取色器", !busy, false);
   add(kCmdCrosshair, CrosshairCaption(), !busy, crosshair_running_);
+  add(kCmdRuler, L"屏幕标尺", !busy, false);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(kCmdScanner, L"从扫描仪获取图像", !busy, false);
+  add(kCmdConvertToPdf, L"转换图像为 PDF 文件", !busy, false);
+  add(kCmdJoinImages, L"并排合并图像", !busy, false);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(kCmdSettingsDialog, L"设置", true, false);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   HMENU reset = CreatePopupMenu();
   AppendMenuW(reset, MF_STRING, kCmdResetUpperRight, L"右上角");
@@ -670,22 +714,46 @@ void TMainPanel::ShowTrayMenu(POINT at) {
 void TMainPanel::ShowSettingsMenu() {
   HMENU menu = CreatePopupMenu();
   const PanelVisibility v = Visibility();
+  std::vector<HBITMAP> bitmaps;
+  AppendMenuW(menu, MF_STRING, kCmdSettingsDialog, L"设置");
+  SetMenuDefaultItem(menu, kCmdSettingsDialog, FALSE);  // drawn bold
+  constexpr int kSettingsDialogImage = 27;
+  if (HBITMAP bmp = images_small_.MakeMenuBitmap(kSettingsDialogImage)) {
+    MENUITEMINFOW mi{sizeof(mi)};
+    mi.fMask = MIIM_BITMAP;
+    mi.hbmpItem = bmp;
+    SetMenuItemInfoW(menu, kCmdSettingsDialog, FALSE, &mi);
+    bitmaps.push_back(bmp);
+  }
+  AppendMenuW(menu, MF_STRING, kCmdHelp, L"帮助");
+  AppendMenuW(menu, MF_STRING, kCmdTutorial, L"下载教程");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   if (!v.open_file) {
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(false)), L"编辑器中打开文件");
   }
+  // The tools whose buttons are hidden.
   if (!v.recorder) AppendMenuW(menu, MF_STRING, kCmdRecorder, L"屏幕录像机");
+  if (!v.magnifier) AppendMenuW(menu, MF_STRING, kCmdMagnifier, L"屏幕放大镜");
+  if (!v.picker) AppendMenuW(menu, MF_STRING, kCmdPicker, L"屏幕取色器");
   if (!v.crosshair) {
     AppendMenuW(menu, MF_STRING | (crosshair_running_ ? MF_CHECKED : 0), kCmdCrosshair, CrosshairCaption().c_str());
   }
-  if (GetMenuItemCount(menu) > 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  if (!v.ruler) AppendMenuW(menu, MF_STRING, kCmdRuler, L"屏幕标尺");
+  if (GetMenuItemCount(menu) > 4) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCmdScanner, L"从扫描器获取图像");
+  AppendMenuW(menu, MF_STRING, kCmdConvertToPdf, L"转换图像为 PDF 文件");
+  AppendMenuW(menu, MF_STRING, kCmdJoinImages, L"并排合并图像");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeSkinMenu()), L"皮肤");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCmdAbout, L"关于");
   AppendMenuW(menu, MF_STRING, kCmdExit, L"退出");
   const PanelLayoutItem* item = layout_.Find(PanelItem::kSettings);
   POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
   ClientToScreen(hwnd(), &at);
   const UINT chosen = TrackToolbarMenu(menu, at);
   DestroyMenu(menu);
+  for (HBITMAP b : bitmaps) DeleteObject(b);
   if (chosen && !HandleOpenFileChoice(chosen)) OnCommand(static_cast<int>(chosen), 0, nullptr);
 }
 
@@ -720,12 +788,85 @@ void TMainPanel::TrayClick() {
   }
 }
 
+namespace {
+
+// The notification area of the taskbar, if there is one to animate to.
+std::optional<RECT> NotificationArea() {
+  HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (!taskbar || !IsWindowVisible(taskbar)) return std::nullopt;
+  RECT r;
+  if (HWND notify = FindWindowExW(taskbar, nullptr, L"TrayNotifyWnd", nullptr)) {
+    if (GetWindowRect(notify, &r)) return r;
+  }
+  // A taskbar without that child (as some shells draw it) keeps its icons at its far end.
+  if (!GetWindowRect(taskbar, &r)) return std::nullopt;
+  const int height = r.bottom - r.top;
+  const int width = r.right - r.left;
+  if (width >= height) {
+    r.left = std::max(r.left, r.right - 3 * height);
+  } else {
+    r.top = std::max(r.top, r.bottom - 3 * width);
+  }
+  return r;
+}
+
+}  // namespace
+
+void TMainPanel::AnimateTray(bool into) {
+  const std::optional<RECT> tray = NotificationArea();
+  if (!tray) return;
+  RECT panel;
+  GetWindowRect(hwnd(), &panel);
+  if (win::OsGeneration() < 7) {
+    DrawAnimatedRects(hwnd(), IDANI_CAPTION, into ? &panel : &*tray, into ? &*tray : &panel);
+    return;
+  }
+  // A bar of the panel's width slides between the panel's corner and the notification area.
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = CreateSolidBrush(RGB(125, 165, 200));
+    wc.lpszClassName = L"CorvaneTrayAnimation";
+    return RegisterClassW(&wc) != 0;
+  }();
+  if (!registered) return;
+  const int width = panel.right - panel.left;
+  constexpr int kHeight = 20;
+  HWND bar = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"CorvaneTrayAnimation", L"",
+                             WS_POPUP, panel.left, panel.top, width, kHeight, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  if (!bar) return;
+  const int steps = into ? 18 : 15;
+  const POINT from = into ? POINT{panel.left, panel.top} : POINT{tray->left, tray->top};
+  const POINT to = into ? POINT{tray->left, tray->top} : POINT{panel.left, panel.top};
+  bool shown = false;
+  for (int i = 1; i <= steps; ++i) {
+    const int x = from.x + (to.x - from.x) * i / steps;
+    const int y = from.y + (to.y - from.y) * i / steps;
+    const RECT step{x, y, x + width, y + kHeight};
+    // Steps still inside the panel would not be seen.
+    if (step.left >= panel.left && step.top >= panel.top && step.right <= panel.right &&
+        step.bottom <= panel.bottom && IsWindowVisible(hwnd())) {
+      continue;
+    }
+    SetWindowPos(bar, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | (shown ? 0 : SWP_SHOWWINDOW));
+    shown = true;
+    UpdateWindow(bar);
+    GdiFlush();
+    Sleep(10);
+  }
+  DestroyWindow(bar);
+}
+
 void TMainPanel::HideToTray() {
+  AnimateTray(true);
   ShowWindow(hwnd(), SW_HIDE);
   memory_timer_.Start(2000);
 }
 
 void TMainPanel::RestoreFromTray() {
+  AnimateTray(false);
   ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
   ShowPanelAgain();
   if (collapsed_) Expand(0);

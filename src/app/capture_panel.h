@@ -134,6 +134,9 @@ class TMainPanel final : public win::Window {
   void CloseRunningCrosshair();
   void SaveSettings();
   void NotAvailableYet();
+  void OpenHelp();
+  // The bar that slides between the panel and the notification area.
+  void AnimateTray(bool into);
   std::wstring HintFor(const CommandInfo& info) const;
   PanelVisibility Visibility() const;
   std::wstring CrosshairCaption() const;

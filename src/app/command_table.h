@@ -40,6 +40,12 @@ enum Command : int {
   kCmdBrowseFile,
   kCmdPasteFromClipboard,
   kCmdClearRecent,
+  kCmdSettingsDialog,
+  kCmdHelp,
+  kCmdTutorial,
+  kCmdScanner,
+  kCmdConvertToPdf,
+  kCmdJoinImages,
 };
 
 struct CommandInfo {

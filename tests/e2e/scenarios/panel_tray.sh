@@ -1,0 +1,113 @@
+# The panel and its tray icon: hiding into the tray and coming back, the output button's hint,
+# recent files, and the settings menu's About box.
+
+# The centre of the notification area's last icon: ours, the only one.
+tray_icon_point() {
+  local x y w h
+  x=$(window_field Shell_TrayWnd x)
+  y=$(window_field Shell_TrayWnd y)
+  w=$(window_field Shell_TrayWnd w)
+  h=$(window_field Shell_TrayWnd h)
+  echo "$((x + w - h / 2 - 2)) $((y + h / 2))"
+}
+
+hover_child() {  # CLASS ID: rests the pointer on a control until its hint shows
+  local rect
+  rect=$(inspect child "$1" "$2") || return 1
+  read -r x y w h _ <<<"$rect"
+  xdotool mousemove $((x + w / 2 - 3)) $((y + h / 2))
+  sleep 0.2
+  xdotool mousemove $((x + w / 2)) $((y + h / 2))
+}
+
+scenario_panel_minimises_to_the_tray_and_comes_back() {
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 150   # minimise
+  check "minimise hides the panel" inspect wait-hidden $PANEL 5000
+  check "the program keeps running in the tray" inspect wait $PANEL 1000
+  screenshot panel-in-tray
+  local point
+  point=$(tray_icon_point)
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click 1
+  check "a click on the tray icon brings it back" inspect wait-visible $PANEL 5000
+  check_eq "where it was" "1003,150" "$(window_field $PANEL x),$(window_field $PANEL y)"
+  # The tray menu's first item hides it again.
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click 3
+  sleep 1
+  screenshot tray-menu
+  xdotool key Down Return
+  check "the tray menu's minimise hides it" inspect wait-hidden $PANEL 5000
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click 1
+  check "and the icon shows it again" inspect wait-visible $PANEL 5000
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+  check_eq "the minimise tip is shown only once" true "$(settings_get "$(ROAMING_DIR)/cvc.db" ShowMinizeTip)"
+}
+
+scenario_panel_output_hint_follows_the_destination() {
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  hover_child $PANEL 115
+  check_eq "the output button's hint names the editor" "输出 -> 到编辑器" "$(inspect tooltip 5000)"
+  screenshot output-hint
+  pick_output_item 3
+  sleep 0.5
+  xdotool mousemove 640 600
+  sleep 0.5
+  hover_child $PANEL 115
+  check_eq "after choosing the clipboard it names the clipboard" "输出 -> 到剪贴板" "$(inspect tooltip 5000)"
+}
+
+scenario_panel_recent_files_reopen_the_last_file() {
+  editor_pictures
+  mkdir -p "$(ROAMING_DIR)"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 101   # the open-file button
+  sleep 1
+  xdotool key Down Return  # "打开文件 ..."
+  check "the open dialog shows" inspect wait-visible '#32770' 10000
+  sleep 1
+  xdotool type --delay 20 "$(winepath -w "$PICS/shot.gif")"
+  xdotool key Return
+  check "the file opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
+  sleep 1
+  focus_desktop 640 400
+  xdotool key Escape
+  check "the editor closes" inspect wait-gone CorvaneEditorWindow 10000
+  check "the panel comes back" inspect wait-visible $PANEL 10000
+  click_child $PANEL 101
+  sleep 1
+  screenshot open-file-menu-with-recent
+  # Open file, paste from the clipboard, then the first recent file.
+  xdotool key Down Down Down Return
+  check "the recent file opens in the editor again" inspect wait-visible CorvaneEditorWindow 10000
+  check "it is the file opened before" grep -q 'shot.gif' <<<"$(inspect info CorvaneEditorWindow)"
+  focus_desktop 640 400
+  xdotool key Escape
+  inspect wait-gone CorvaneEditorWindow 10000
+  inspect send $PANEL CVQuitNow
+  inspect wait-gone $PANEL 10000
+  check "and it is stored as the first recent file" grep -q 'shot.gif$' <<<"$(settings_get "$(ROAMING_DIR)/cvc.db" RecentFile1)"
+}
+
+scenario_panel_settings_menu_about_box() {
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 116   # settings
+  sleep 1
+  screenshot settings-menu
+  xdotool key Up Up Return   # from the bottom: exit, about
+  check "the About box opens" inspect wait-visible CorvaneAboutBox 5000
+  sleep 0.5
+  screenshot about-box
+  check "it names the program and its version" grep -q "关于 Corvane Capture" <<<"$(inspect info CorvaneAboutBox)"
+  xdotool key Escape
+  check "Esc closes it" inspect wait-gone CorvaneAboutBox 5000
+  check "the panel stays" inspect wait-visible $PANEL 2000
+}
