@@ -101,7 +101,7 @@ void TimgFrame::UpdateExternalFace() {
 
 bool TimgFrame::MeasureProgramPicture(MEASUREITEMSTRUCT& m) {
   if (m.CtlType != ODT_MENU || !(m.itemData & kProgramPicture)) return false;
-  m.itemWidth = static_cast<UINT>(ex_menu_pictures_.size());
+  m.itemWidth = static_cast<UINT>(ex_menu_pictures_.size() + 3);  // a little air before the name
   m.itemHeight = static_cast<UINT>(ex_menu_pictures_.size());
   return true;
 }

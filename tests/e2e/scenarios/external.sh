@@ -75,7 +75,7 @@ scenario_external_editor_round_trip_and_list_dialog() {
   check "the plain picture is shown" ext_wait_colour "64,96,160"
 
   # E edits with the first program of the list.
-  editor_focus_view
+  ext_activate_editor
   xdotool key e
   check "the fake editor starts" ext_wait_log "fakeeditor started"
   local started
@@ -118,7 +118,7 @@ scenario_external_editor_round_trip_and_list_dialog() {
   check "OK closes the dialog" inspect wait-gone $EXT_DIALOG 5000
   check_eq "the button shows the new name" "Faker" "$(ext_button_text)"
 
-  editor_focus_view
+  ext_activate_editor
   xdotool key Escape
   sleep 1
   screenshot external-closing
