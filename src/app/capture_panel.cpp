@@ -380,6 +380,21 @@ LRESULT TMainPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PRINTCLIENT:
       PaintPanel(reinterpret_cast<HDC>(wp));
       return 0;
+    case WM_MEASUREITEM: {
+      auto& m = *reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      if (m.CtlType != ODT_MENU || !m.itemData) break;
+      m.itemWidth = static_cast<UINT>(images_small_.size()) + 3;  // a little air before the caption
+      m.itemHeight = static_cast<UINT>(images_small_.size());
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto& d = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (d.CtlType != ODT_MENU || !d.itemData) break;
+      const int y = d.rcItem.top + (d.rcItem.bottom - d.rcItem.top - images_small_.size()) / 2;
+      images_small_.Draw(d.hDC, static_cast<int>(d.itemData) - 1, d.rcItem.left, y,
+                         (d.itemState & (ODS_GRAYED | ODS_DISABLED)) != 0);
+      return TRUE;
+    }
     case TrayIcon::kCallbackMessage:
       if (lp == WM_LBUTTONUP) {
         TrayClick();
@@ -641,30 +656,47 @@ std::wstring TMainPanel::CrosshairCaption() const {
   return caption;
 }
 
+namespace {
+
+// A toolbar picture beside a menu item, drawn by the panel (WM_DRAWITEM) so that its transparency
+// shows the menu's own background.
+void SetMenuPicture(MENUITEMINFOW& mi, int image) {
+  mi.fMask |= MIIM_BITMAP | MIIM_DATA;
+  mi.hbmpItem = HBMMENU_CALLBACK;
+  mi.dwItemData = static_cast<ULONG_PTR>(image) + 1;
+}
+
+// Pictures share the check mark's column, so the captions of a menu line up and keep their width.
+void PicturesInCheckColumn(HMENU menu) {
+  MENUINFO info{sizeof(info)};
+  info.fMask = MIM_STYLE;
+  info.dwStyle = MNS_CHECKORBMP;
+  SetMenuInfo(menu, &info);
+}
+
+}  // namespace
+
 void TMainPanel::ShowTrayMenu(POINT at) {
   HMENU menu = CreatePopupMenu();
+  PicturesInCheckColumn(menu);
   const bool busy = win::Flags().busy;
   if (!busy) {
     AppendMenuW(menu, MF_STRING, kCmdTrayRestoreOrMinimize, IsWindowVisible(hwnd()) ? L"最小化" : L"恢复");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
-  std::vector<HBITMAP> bitmaps;
   const auto add = [&](Command id, std::wstring caption, bool enabled, bool checked) {
     const CommandInfo* info = FindCommand(id);
+    // The hotkey of a capture or tool stands at the right as the item's shortcut.
+    if (info && info->hotkey_slot > 0) {
+      if (const auto bound = hotkeys_.Registered(info->hotkey_slot)) caption += L"\t" + win::ToWide(HotkeyText(*bound));
+    }
     MENUITEMINFOW mi{sizeof(mi)};
     mi.fMask = MIIM_ID | MIIM_STRING | MIIM_STATE | MIIM_FTYPE;
     mi.fType = MFT_STRING;
     mi.wID = static_cast<UINT>(id);
     mi.dwTypeData = caption.data();
     mi.fState = (enabled ? MFS_ENABLED : MFS_DISABLED) | (checked ? MFS_CHECKED : 0);
-    if (info && info->image >= 0) {
-      HBITMAP bmp = images_small_.MakeMenuBitmap(info->image);
-      if (bmp) {
-        mi.fMask |= MIIM_BITMAP;
-        mi.hbmpItem = bmp;
-        bitmaps.push_back(bmp);
-      }
-    }
+    if (info && info->image >= 0) SetMenuPicture(mi, info->image);
     InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &mi);
   };
   for (Command id : {kCmdActiveWindow, kCmdWindowObject, kCmdRectangle, kCmdFreehand, kCmdFullScreen, kCmdWeb,
@@ -698,7 +730,6 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
   PostMessageW(hwnd(), WM_NULL, 0, 0);
   DestroyMenu(menu);
-  for (HBITMAP b : bitmaps) DeleteObject(b);
   if (chosen == kCmdExit) {
     // The tray's exit closes an open editor first, then the panel.
     PostMessageW(hwnd(), WM_CLOSE, 0, 0);
@@ -713,18 +744,14 @@ void TMainPanel::ShowTrayMenu(POINT at) {
 
 void TMainPanel::ShowSettingsMenu() {
   HMENU menu = CreatePopupMenu();
+  PicturesInCheckColumn(menu);
   const PanelVisibility v = Visibility();
-  std::vector<HBITMAP> bitmaps;
   AppendMenuW(menu, MF_STRING, kCmdSettingsDialog, L"设置");
   SetMenuDefaultItem(menu, kCmdSettingsDialog, FALSE);  // drawn bold
   constexpr int kSettingsDialogImage = 27;
-  if (HBITMAP bmp = images_small_.MakeMenuBitmap(kSettingsDialogImage)) {
-    MENUITEMINFOW mi{sizeof(mi)};
-    mi.fMask = MIIM_BITMAP;
-    mi.hbmpItem = bmp;
-    SetMenuItemInfoW(menu, kCmdSettingsDialog, FALSE, &mi);
-    bitmaps.push_back(bmp);
-  }
+  MENUITEMINFOW picture{sizeof(picture)};
+  SetMenuPicture(picture, kSettingsDialogImage);
+  SetMenuItemInfoW(menu, kCmdSettingsDialog, FALSE, &picture);
   AppendMenuW(menu, MF_STRING, kCmdHelp, L"帮助");
   AppendMenuW(menu, MF_STRING, kCmdTutorial, L"下载教程");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -753,7 +780,6 @@ void TMainPanel::ShowSettingsMenu() {
   ClientToScreen(hwnd(), &at);
   const UINT chosen = TrackToolbarMenu(menu, at);
   DestroyMenu(menu);
-  for (HBITMAP b : bitmaps) DeleteObject(b);
   if (chosen && !HandleOpenFileChoice(chosen)) OnCommand(static_cast<int>(chosen), 0, nullptr);
 }
 
