@@ -111,3 +111,30 @@ scenario_panel_settings_menu_about_box() {
   check "Esc closes it" inspect wait-gone CorvaneAboutBox 5000
   check "the panel stays" inspect wait-visible $PANEL 2000
 }
+
+# A file dragged from another program (devtools/dragsource, an OLE drag source like a folder
+# window) and dropped on the panel.
+scenario_panel_dropped_image_opens_in_the_editor() {
+  editor_pictures
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start dragsource.exe "$(winepath -w "$PICS/shot.png")"
+  check "the drag source is up" inspect wait-visible CorvaneDragSource 10000
+  local rect x y w h i
+  rect=$(inspect child $PANEL 106)
+  read -r x y w h _ <<<"$rect"
+  xdotool mousemove 50 50 mousedown 1
+  sleep 0.5
+  for i in 1 2 3 4 5 6; do
+    xdotool mousemove $((50 + (x + w / 2 - 50) * i / 6)) $((50 + (y + h / 2 - 50) * i / 6))
+    sleep 0.2
+  done
+  sleep 0.5
+  xdotool mouseup 1
+  check "the dropped picture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
+  check "it is the dropped file" grep -q 'title=shot.png' <<<"$(inspect info CorvaneEditorWindow)"
+  screenshot dropped-in-editor
+  focus_desktop 640 400
+  xdotool key Escape
+  check "the panel comes back after the editor" inspect wait-visible $PANEL 10000
+}
