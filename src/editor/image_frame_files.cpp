@@ -625,6 +625,11 @@ void TimgFrame::DoneCommand() {
       OfficeCommand(app, false, nullptr);
       break;
     }
+    case kFinishPrinter:
+    case kFinishEmail:
+    case kFinishFtp:
+      ShowNotYet();  // their deliveries come in a later version
+      break;
     default: break;
   }
   if (done && window_.visible()) {
