@@ -857,26 +857,18 @@ void TMainPanel::AnimateTray(bool into) {
     return RegisterClassW(&wc) != 0;
   }();
   if (!registered) return;
-  const int width = panel.right - panel.left;
-  constexpr int kHeight = 20;
+  const ScreenRect from_panel{panel.left, panel.top, panel.right, panel.bottom};
+  const ScreenRect area{tray->left, tray->top, tray->right, tray->bottom};
+  const std::vector<ScreenRect> steps = TrayAnimationSteps(from_panel, area, into);
+  if (steps.empty()) return;
   HWND bar = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"CorvaneTrayAnimation", L"",
-                             WS_POPUP, panel.left, panel.top, width, kHeight, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+                             WS_POPUP, steps.front().left, steps.front().top, steps.front().width(),
+                             steps.front().height(), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!bar) return;
-  const int steps = into ? 18 : 15;
-  const POINT from = into ? POINT{panel.left, panel.top} : POINT{tray->left, tray->top};
-  const POINT to = into ? POINT{tray->left, tray->top} : POINT{panel.left, panel.top};
   bool shown = false;
-  for (int i = 1; i <= steps; ++i) {
-    const int x = from.x + (to.x - from.x) * i / steps;
-    const int y = from.y + (to.y - from.y) * i / steps;
-    const RECT step{x, y, x + width, y + kHeight};
-    // Steps still inside the panel would not be seen.
-    if (step.left >= panel.left && step.top >= panel.top && step.right <= panel.right &&
-        step.bottom <= panel.bottom && IsWindowVisible(hwnd())) {
-      continue;
-    }
-    SetWindowPos(bar, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | (shown ? 0 : SWP_SHOWWINDOW));
+  for (const ScreenRect& step : steps) {
+    SetWindowPos(bar, HWND_TOPMOST, step.left, step.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE | (shown ? 0 : SWP_SHOWWINDOW));
     shown = true;
     UpdateWindow(bar);
     GdiFlush();

@@ -111,4 +111,22 @@ std::vector<BevelLine> AutoHideBevel(int w, int h, uint32_t colour) {
 
 int CollapseAnimationSteps(int panel_bottom, int monitor_top) { return (panel_bottom - monitor_top) / 3 + 1; }
 
+std::vector<ScreenRect> TrayAnimationSteps(const ScreenRect& panel, const ScreenRect& notification_area, bool into) {
+  const int steps = into ? 18 : 15;
+  const int from_x = into ? panel.left : notification_area.left;
+  const int from_y = into ? panel.top : notification_area.top;
+  const int to_x = into ? notification_area.left : panel.left;
+  const int to_y = into ? notification_area.top : panel.top;
+  std::vector<ScreenRect> out;
+  for (int i = 1; i <= steps; ++i) {
+    const int x = from_x + (to_x - from_x) * i / steps;
+    const int y = from_y + (to_y - from_y) * i / steps;
+    const ScreenRect bar{x, y, x + panel.width(), y + kTrayAnimationBarHeight};
+    const bool inside = into && bar.left >= panel.left && bar.top >= panel.top && bar.right <= panel.right &&
+                        bar.bottom <= panel.bottom;
+    if (!inside) out.push_back(bar);
+  }
+  return out;
+}
+
 }  // namespace cv

@@ -59,6 +59,13 @@ struct BarSize {
 };
 BarSize AutoHideBarSize(int panel_width, int ah_width, int ah_height, bool match_width);
 
+// The bar that slides between the panel and the notification area when the panel goes into the
+// tray (18 steps) or comes out of it (15 steps): as wide as the panel, 20 pixels high, its top-left
+// moving in equal steps from the panel's top-left to the area's (or back). On the way in, steps whose
+// bar would still lie inside the panel are left out.
+inline constexpr int kTrayAnimationBarHeight = 20;
+std::vector<ScreenRect> TrayAnimationSteps(const ScreenRect& panel, const ScreenRect& notification_area, bool into);
+
 // When the panel width lies in 30..500 and is smaller than AHWidth, AHWidth becomes the width.
 int AdjustedAutoHideWidth(int panel_width, int ah_width);
 

@@ -160,3 +160,35 @@ TEST(CustomColours, RoundTripAndBrokenLines) {
 
 }  // namespace
 }  // namespace cv
+
+namespace cv {
+namespace {
+
+TEST(TrayAnimation, StepsFromThePanelToTheNotificationArea) {
+  const ScreenRect panel{1000, 150, 1260, 200};  // 260 x 50
+  const ScreenRect tray{1200, 776, 1280, 800};
+  const auto in = TrayAnimationSteps(panel, tray, true);
+  // The first bar (1011, 184) reaches below the panel, so every step shows.
+  ASSERT_EQ(in.size(), 18u);
+  EXPECT_EQ(in.back(), (ScreenRect{1200, 776, 1460, 796}));
+  for (const auto& bar : in) {
+    EXPECT_EQ(bar.width(), 260);
+    EXPECT_EQ(bar.height(), kTrayAnimationBarHeight);
+  }
+  const auto out = TrayAnimationSteps(panel, tray, false);
+  ASSERT_EQ(out.size(), 15u);
+  EXPECT_EQ(out.back(), (ScreenRect{1000, 150, 1260, 170}));  // ends on the panel's corner
+}
+
+TEST(TrayAnimation, StepsInsideATallPanelAreSkippedOnTheWayIn) {
+  const ScreenRect panel{0, 0, 300, 400};
+  const ScreenRect tray{0, 720, 60, 744};  // straight below: the first bars are inside the panel
+  const auto in = TrayAnimationSteps(panel, tray, true);
+  // Step i has its top at 40 i; inside while 40 i + 20 <= 400, that is up to i = 9.
+  ASSERT_EQ(in.size(), 9u);
+  EXPECT_EQ(in.front().top, 400);
+  EXPECT_EQ(in.back().top, 720);
+}
+
+}  // namespace
+}  // namespace cv
