@@ -186,6 +186,17 @@ void TimgFrame::SetToolVisible(int id, bool visible) {
   if (ToolItem* t = FindTool(id)) t->visible = visible;
 }
 
+UINT TimgFrame::TrackDropDown(HMENU menu, const RECT& button, HWND owner) {
+  // A hint would otherwise stay up over the menu it belongs to.
+  if (tooltip_) {
+    SendMessageW(tooltip_, TTM_POP, 0, 0);
+    SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
+  }
+  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, button.left, button.bottom, 0, owner, nullptr);
+  if (tooltip_) SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
+  return chosen;
+}
+
 int TimgFrame::MonitorWidth() const {
   MONITORINFO mi{sizeof(mi)};
   HWND where = window_.hwnd() ? window_.hwnd() : host_.PanelWindow();

@@ -152,6 +152,9 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   void UpdateToolbarVisibility();
   ToolItem* FindTool(int id);
   void SetToolVisible(int id, bool visible);
+  // A toolbar button's drop-down below `button` (screen rectangle); the button hints stay away
+  // while it is open. The chosen command, or 0.
+  UINT TrackDropDown(HMENU menu, const RECT& button, HWND owner);
   void PaintToolbar(HDC dc);
   int ToolbarHeight() const;
   void UpdateStatusBar();

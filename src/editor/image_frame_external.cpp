@@ -144,12 +144,10 @@ HMENU TimgFrame::BuildExternalMenu() {
 }
 
 void TimgFrame::ShowExternalMenu() {
-  if (tooltip_) SendMessageW(tooltip_, TTM_POP, 0, 0);  // the hint would cover the first entry
   HMENU menu = BuildExternalMenu();
   RECT r{};
   if (ToolItem* t = FindTool(kEdExternalEdit)) GetWindowRect(t->button->hwnd(), &r);
-  const UINT chosen =
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, r.left, r.bottom, 0, window_.hwnd(), nullptr);
+  const UINT chosen = TrackDropDown(menu, r, window_.hwnd());
   DestroyMenu(menu);
   if (chosen) HandleCommand(static_cast<int>(chosen), 0);
 }

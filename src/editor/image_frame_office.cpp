@@ -85,7 +85,7 @@ void TimgFrame::OfficeButtonCommand(bool arrow) {
   RECT r{};
   GetWindowRect(tool->button->hwnd(), &r);
   // Owned by the page: the editor window would grey out entries that are not its commands.
-  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, r.left, r.bottom, 0, hwnd(), nullptr);
+  const UINT chosen = TrackDropDown(menu, r, hwnd());
   DestroyMenu(menu);
   if (!chosen) return;
   const int number = static_cast<int>(chosen) - kOfficeMenuBase;

@@ -98,8 +98,7 @@ void TimgFrame::ShowZoomMenu() {
   add(kEdZoomSelection);
   RECT r{};
   if (ToolItem* t = FindTool(kEdZoomTo)) GetWindowRect(t->button->hwnd(), &r);
-  const UINT chosen =
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, r.left, r.bottom, 0, window_.hwnd(), nullptr);
+  const UINT chosen = TrackDropDown(menu, r, window_.hwnd());
   DestroyMenu(menu);
   if (!chosen) return;
   // Every entry of the list records the first choice.
