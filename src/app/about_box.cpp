@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "common/app_state.h"
 #include "common/dpi.h"
 #include "common/input_box.h"
+#include "common/modal_loop.h"
 #include "common/window.h"
 #include "resources/resource_ids.h"
 
@@ -33,25 +33,8 @@ class AboutBox final : public win::Window {
                 place.bottom - place.top, owner)) {
       return;
     }
-    win::BusyScope busy;
-    const bool disable_owner = owner && IsWindowEnabled(owner);
-    if (disable_owner) EnableWindow(owner, FALSE);
-    ShowWindow(hwnd(), SW_SHOW);
-    SetForegroundWindow(hwnd());
-    SetFocus(GetDlgItem(hwnd(), IDCANCEL));
-    MSG msg{};
-    while (!done_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN)) {
-        done_ = true;
-        continue;
-      }
-      if (!IsDialogMessageW(hwnd(), &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
-    if (disable_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    // Enter presses the focused button (close, unless the home page button has the focus).
+    win::RunModal(hwnd(), owner, GetDlgItem(hwnd(), IDCANCEL), done_, [this] { done_ = true; });
     Destroy();
   }
 

@@ -1,8 +1,8 @@
 #include "app/template_dialog.h"
 
-#include "common/app_state.h"
 #include "common/dpi.h"
 #include "common/input_box.h"
+#include "common/modal_loop.h"
 #include "common/text.h"
 #include "core/output/template_list.h"
 
@@ -143,25 +143,7 @@ bool TFileTemplateWin::OnClose() {
 }
 
 bool TFileTemplateWin::ShowModal() {
-  win::BusyScope busy;
-  const bool disable_owner = owner_ && IsWindowEnabled(owner_);
-  if (disable_owner) EnableWindow(owner_, FALSE);
-  ShowWindow(hwnd(), SW_SHOW);
-  SetForegroundWindow(hwnd());
-  SetFocus(list_box_);
-  MSG msg{};
-  while (!closed_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-      Finish(false);
-      continue;
-    }
-    if (!IsDialogMessageW(hwnd(), &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
-  if (disable_owner && IsWindow(owner_)) EnableWindow(owner_, TRUE);
+  win::RunModal(hwnd(), owner_, list_box_, closed_, [this] { Finish(false); });
   Destroy();
   return stored_;
 }

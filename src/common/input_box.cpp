@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/app_state.h"
 #include "common/dpi.h"
+#include "common/modal_loop.h"
 #include "common/window.h"
 
 namespace cv::win {
@@ -30,27 +30,8 @@ class InputBox final : public Window {
                 place.bottom - place.top, owner)) {
       return false;
     }
-    BusyScope busy;
-    const bool disable_owner = owner && IsWindowEnabled(owner);
-    if (disable_owner) EnableWindow(owner, FALSE);
-    ShowWindow(hwnd(), SW_SHOW);
-    SetForegroundWindow(hwnd());
-    SetFocus(field_);
     SendMessageW(field_, EM_SETSEL, 0, -1);
-    MSG msg;
-    while (!done_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-        done_ = true;
-        continue;
-      }
-      if (!IsDialogMessageW(hwnd(), &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
-    // The owner comes back before this box goes, so that the activation returns to it.
-    if (disable_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    RunModal(hwnd(), owner, field_, done_, [this] { done_ = true; });
     Destroy();
     return accepted_;
   }

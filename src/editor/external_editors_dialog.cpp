@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "common/app_state.h"
 #include "common/dpi.h"
 #include "common/input_box.h"
 #include "common/message_box.h"
+#include "common/modal_loop.h"
 #include "common/program_icon.h"
 #include "common/text.h"
 
@@ -146,25 +146,7 @@ bool TAddRemovePrograms::Open(HWND owner, HWND center_on) {
 
 bool TAddRemovePrograms::ShowModal(HWND owner, HWND center_on) {
   if (!Open(owner, center_on)) return false;
-  win::BusyScope busy;
-  const bool disable_owner = owner && IsWindowEnabled(owner);
-  if (disable_owner) EnableWindow(owner, FALSE);
-  ShowWindow(hwnd(), SW_SHOW);
-  SetForegroundWindow(hwnd());
-  SetFocus(list_);
-  MSG msg{};
-  while (!done_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && (msg.hwnd == hwnd() || IsChild(hwnd(), msg.hwnd))) {
-      Finish(false);
-      continue;
-    }
-    if (!IsDialogMessageW(hwnd(), &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
-  if (disable_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+  win::RunModal(hwnd(), owner, list_, done_, [this] { Finish(false); });
   Destroy();
   return accepted_;
 }

@@ -98,25 +98,9 @@ EncodeOptions EncodeOptionsFor(const SaveAsOptions& o) {
   return e;
 }
 
-// Centres the open and save dialogs on the window that owns them, as every dialog of the editor is.
+// Centres the open dialog on the window that owns it.
 UINT_PTR CALLBACK CentreOnOwnerHook(HWND child, UINT msg, WPARAM, LPARAM lp) {
-  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE) {
-    HWND dialog = GetParent(child);
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    RECT area{};
-    if (owner && IsWindowVisible(owner)) {
-      GetWindowRect(owner, &area);
-    } else {
-      MONITORINFO mi{sizeof(mi)};
-      GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY), &mi);
-      area = mi.rcWork;
-    }
-    RECT r;
-    GetWindowRect(dialog, &r);
-    const int x = area.left + (area.right - area.left - (r.right - r.left)) / 2;
-    const int y = area.top + (area.bottom - area.top - (r.bottom - r.top)) / 2;
-    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE) CentreFileDialog(GetParent(child));
   return 0;
 }
 

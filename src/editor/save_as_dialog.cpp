@@ -179,7 +179,9 @@ void ReadOptions(DialogState& state) {
   o.bmpDepth = static_cast<ColourDepth>(ComboIndex(strip, kSaveOptBmpColours));
 }
 
-void CentreOnOwner(HWND dialog) {
+}  // namespace
+
+void CentreFileDialog(HWND dialog) {
   HWND owner = GetWindow(dialog, GW_OWNER);
   RECT area{};
   if (owner && IsWindowVisible(owner)) {
@@ -195,6 +197,8 @@ void CentreOnOwner(HWND dialog) {
   const int y = area.top + (area.bottom - area.top - (r.bottom - r.top)) / 2;
   SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+namespace {
 
 // A typed name that carries another known type's extension follows the type list.
 void FollowTypeInName(HWND dialog, SaveAsType type) {
@@ -225,7 +229,7 @@ UINT_PTR CALLBACK StripHook(HWND strip, UINT msg, WPARAM, LPARAM lp) {
   HWND dialog = GetParent(strip);
   switch (note->hdr.code) {
     case CDN_INITDONE: {
-      CentreOnOwner(dialog);
+      CentreFileDialog(dialog);
       // Typing goes to the file name, not to the options.
       HWND name = GetDlgItem(dialog, cmb13);
       if (!name || !IsWindowVisible(name)) name = GetDlgItem(dialog, edt1);

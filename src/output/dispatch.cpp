@@ -58,6 +58,23 @@ EncodeOptions EncodeOptionsFor(const AutoSaveOptions& o) {
 
 }  // namespace
 
+namespace {
+
+// Empties the clipboard and hands it the packed bitmap; frees the block when that fails.
+bool PutDibOnClipboard(HWND owner, HGLOBAL memory) {
+  if (!OpenClipboard(owner)) {
+    GlobalFree(memory);
+    return false;
+  }
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_DIB, memory) != nullptr;
+  CloseClipboard();
+  if (!ok) GlobalFree(memory);
+  return ok;
+}
+
+}  // namespace
+
 Status SaveImageSafely(ConstImageView image, const std::u16string& path, const EncodeOptions& options) {
   const std::u16string temp = SaveTemporaryPath(path) + u"." + win::ToU16(std::to_wstring(GetCurrentProcessId()));
   const auto format = FormatFromExtension(path);
@@ -116,15 +133,7 @@ bool CopyImageToClipboard(HWND owner, ConstImageView image) {
     }
   }
   GlobalUnlock(memory);
-  if (!OpenClipboard(owner)) {
-    GlobalFree(memory);
-    return false;
-  }
-  EmptyClipboard();
-  const bool ok = SetClipboardData(CF_DIB, memory) != nullptr;
-  CloseClipboard();
-  if (!ok) GlobalFree(memory);
-  return ok;
+  return PutDibOnClipboard(owner, memory);
 }
 
 bool ConvertClipboardTo256(HWND owner) {
@@ -151,15 +160,7 @@ bool ConvertClipboardTo256(HWND owner) {
   if (!memory) return false;
   std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
   GlobalUnlock(memory);
-  if (!OpenClipboard(owner)) {
-    GlobalFree(memory);
-    return false;
-  }
-  EmptyClipboard();
-  const bool ok = SetClipboardData(CF_DIB, memory) != nullptr;
-  CloseClipboard();
-  if (!ok) GlobalFree(memory);
-  return ok;
+  return PutDibOnClipboard(owner, memory);
 }
 
 bool CopyForDelivery(HWND owner, ConstImageView image, const TProgramSettings& settings, bool for_office) {
