@@ -13,6 +13,7 @@
 #include "common/cursors.h"
 #include "common/dpi.h"
 #include "common/message_box.h"
+#include "capture/screen_grab.h"
 #include "common/os_version.h"
 #include "common/sounds.h"
 #include "common/text.h"
@@ -249,7 +250,12 @@ void TMainPanel::CaptureTimerTimer() {
   capture_timer_running_ = true;
   const int number = pending_hotkey_;
   pending_hotkey_ = 0;
-  if (!win::Flags().busy) RunHotkeyCommand(number);
+  if (!win::Flags().busy) {
+    RunHotkeyCommand(number);
+  } else if (EditorTakesCommands() && ((number >= 1 && number <= 5) || number == 10)) {
+    // Busy with an open editor: the capture hotkeys capture into it.
+    RunHotkeyCommand(number);
+  }
   capture_timer_running_ = false;
 }
 
@@ -699,10 +705,14 @@ void TMainPanel::ShowTrayMenu(POINT at) {
     if (info && info->image >= 0) SetMenuPicture(mi, info->image);
     InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &mi);
   };
+  // While busy, captures are offered only to an open, idle editor, which takes them into itself.
+  const bool captures = !busy || EditorTakesCommands();
   for (Command id : {kCmdActiveWindow, kCmdWindowObject, kCmdRectangle, kCmdFreehand, kCmdFullScreen, kCmdWeb,
-                     kCmdFixed, kCmdRepeat}) {
-    add(id, std::wstring(FindCommand(id)->caption), !busy, false);
+                     kCmdFixed}) {
+    add(id, std::wstring(FindCommand(id)->caption), captures, false);
   }
+  add(kCmdRepeat, std::wstring(FindCommand(kCmdRepeat)->caption),
+      !busy && repeat_.RepeatPossible(capture::CurrentDesktopLayout()), false);
   AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOutputMenu(true)), L"输出");
   AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(true)),
               L"在编辑器中打开文件");

@@ -13,6 +13,7 @@
 #include "app/command_table.h"
 #include "app/hotkeys.h"
 #include "app/tray_icon.h"
+#include "editor/editor_host.h"
 #include "editor/file_drop_target.h"
 #include "common/image_strip.h"
 #include "common/string_collection.h"
@@ -26,6 +27,10 @@
 #include "core/capture/shape_cut.h"
 #include "output/capture_result.h"
 #include "resources/resource_ids.h"
+
+namespace cv::editor {
+class TMainWin;
+}
 
 namespace cv::app {
 
@@ -48,6 +53,9 @@ class TMainPanel final : public win::Window {
   void CaptureCommand(CaptureMode mode, CommandSender sender);
   void RepeatLastCapture();
   void AddRecentFile(const std::u16string& path);
+  // A capture taken for the open editor window (its own buttons, or a capture command that arrives
+  // while it is open and idle).
+  std::optional<Image> CaptureForEditor(editor::EditorCapture kind);
 
   // Hiding into the tray and coming back, as a click on the tray icon does.
   void TrayClick();
@@ -89,6 +97,9 @@ class TMainPanel final : public win::Window {
   void RestoreForeground();
   std::optional<output::CaptureResult> FullScreenMode();
   std::optional<output::CaptureResult> ActiveWindowMode();
+  std::optional<output::CaptureResult> RunCaptureMode(CaptureMode mode);
+  // An editor window is open, visible and not showing a dialog: captures go into it.
+  bool EditorTakesCommands() const;
   std::optional<output::CaptureResult> FixedRegionMode();
   // The interactive modes (panel_capture_modes.cpp).
   std::optional<output::CaptureResult> WindowObjectMode();
@@ -100,6 +111,7 @@ class TMainPanel final : public win::Window {
   void WinForeground();
   void UpdateRepeatButton();
   friend class PanelDeliveryHost;
+  friend class PanelEditorHost;
 
   // The output menu (panel_output_menu.cpp).
   HMENU MakeOutputMenu(bool for_tray);
@@ -167,6 +179,7 @@ class TMainPanel final : public win::Window {
 
   bool collapsed_ = false;
   bool panel_was_visible_ = false;
+  editor::TMainWin* open_editor_ = nullptr;  // the editor window while one is open
   HWND remembered_foreground_ = nullptr;
   RepeatRecord repeat_;
   ShapeRegions shape_regions_;
@@ -183,6 +196,23 @@ class TMainPanel final : public win::Window {
   std::wstring pending_dropped_file_;
   std::wstring held_back_message_;
   bool closing_ = false;
+};
+
+// What an editor window opened by the panel gets: the panel's settings and window, and captures.
+// While it lives, the panel knows the editor window as the open one.
+class PanelEditorHost final : public editor::EditorHost {
+ public:
+  explicit PanelEditorHost(TMainPanel& panel) : panel_(panel) {}
+  ~PanelEditorHost() override;
+  HWND PanelWindow() override;
+  app::AppSettings& Settings() override;
+  bool CanCapture() override { return true; }
+  std::optional<Image> CaptureForEditor(editor::EditorCapture kind) override { return panel_.CaptureForEditor(kind); }
+  // The editor window this host serves (null when it is gone).
+  void Attach(editor::TMainWin* window);
+
+ private:
+  TMainPanel& panel_;
 };
 
 }  // namespace cv::app

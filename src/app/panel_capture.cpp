@@ -51,6 +51,17 @@ void PaintThroughShapes(ImageView canvas, ConstImageView image, const geo::Regio
   }
 }
 
+editor::EditorCapture EditorCaptureOf(CaptureMode mode) {
+  switch (mode) {
+    case CaptureMode::kActiveWindow: return editor::EditorCapture::kActiveWindow;
+    case CaptureMode::kWindowObject: return editor::EditorCapture::kWindowObject;
+    case CaptureMode::kRectangle: return editor::EditorCapture::kRectangle;
+    case CaptureMode::kFreehand: return editor::EditorCapture::kFreehand;
+    case CaptureMode::kFixed: return editor::EditorCapture::kFixed;
+    default: return editor::EditorCapture::kFullScreen;
+  }
+}
+
 // The editor's done button for a destination shown first in the editor.
 int FinishModeOf(Destination d) {
   switch (d) {
@@ -75,9 +86,10 @@ class PanelDeliveryHost final : public output::DeliveryHost {
   HWND OwnerWindow() override { return panel_.hwnd(); }
   AppSettings& Settings() override { return panel_.settings_; }
   bool ShowInEditor(output::CaptureResult& result, Destination destination) override {
-    editor::SimpleEditorHost host(panel_.hwnd(), panel_.settings_);
+    PanelEditorHost host(panel_);
     editor::TMainWin editor_window(host);
     if (!editor_window.Create()) return false;
+    host.Attach(&editor_window);
     editor_window.page().LoadCapture(std::move(result.image));
     editor_window.page().SetFinishMode(FinishModeOf(destination));
     editor_window.ShowModal();
@@ -91,7 +103,7 @@ class PanelDeliveryHost final : public output::DeliveryHost {
   }
   void DeliverFromPage(output::CaptureResult& result, output::PageDelivery what,
                        output::DeliveryOutcome& outcome) override {
-    editor::SimpleEditorHost host(panel_.hwnd(), panel_.settings_);
+    PanelEditorHost host(panel_);
     editor::TMainWin editor_window(host);
     if (!editor_window.Create()) return;
     editor::TimgFrame& page = editor_window.page();
@@ -119,6 +131,39 @@ class PanelDeliveryHost final : public output::DeliveryHost {
  private:
   TMainPanel& panel_;
 };
+
+bool TMainPanel::EditorTakesCommands() const {
+  return open_editor_ && open_editor_->visible() && !open_editor_->dialog_open();
+}
+
+PanelEditorHost::~PanelEditorHost() { Attach(nullptr); }
+HWND PanelEditorHost::PanelWindow() { return panel_.hwnd(); }
+app::AppSettings& PanelEditorHost::Settings() { return panel_.settings_; }
+void PanelEditorHost::Attach(editor::TMainWin* window) {
+  if (window || panel_.open_editor_) panel_.open_editor_ = window;
+}
+
+std::optional<Image> TMainPanel::CaptureForEditor(editor::EditorCapture kind) {
+  CaptureMode mode = CaptureMode::kFullScreen;
+  switch (kind) {
+    case editor::EditorCapture::kActiveWindow: mode = CaptureMode::kActiveWindow; break;
+    case editor::EditorCapture::kWindowObject: mode = CaptureMode::kWindowObject; break;
+    case editor::EditorCapture::kRectangle: mode = CaptureMode::kRectangle; break;
+    case editor::EditorCapture::kFreehand: mode = CaptureMode::kFreehand; break;
+    case editor::EditorCapture::kFullScreen: mode = CaptureMode::kFullScreen; break;
+    case editor::EditorCapture::kFixed: mode = CaptureMode::kFixed; break;
+    case editor::EditorCapture::kScrolling: NotAvailableYet(); return std::nullopt;
+  }
+  CloseRunningCrosshair();
+  shape_regions_.Clear();
+  caption_record_.Clear();
+  WaitCaptureDelay();
+  std::optional<output::CaptureResult> result = RunCaptureMode(mode);
+  UpdateRepeatButton();
+  win::LoadProgramCursors();
+  if (!result) return std::nullopt;
+  return std::move(result->image);
+}
 
 void TMainPanel::AddRecentFile(const std::u16string& path) {
   auto& list = settings_.recent_files;
@@ -188,6 +233,12 @@ void TMainPanel::CaptureCommand(CaptureMode mode, CommandSender sender) {
     Sleep(150);
     PumpTimes(2);
   }
+  // An open editor takes the capture into itself.
+  if (EditorTakesCommands()) {
+    if (grabs_first) CloseRunningCrosshair();
+    open_editor_->page().CaptureIntoPage(EditorCaptureOf(mode));
+    return;
+  }
   if (RefreshDestination(settings_.program) == Destination::kAutoSave && !AutoSaveFolderUsable()) {
     settings_.program.Set(prog::CaptureDestination, 0);
     ShowDestination();
@@ -200,6 +251,13 @@ void TMainPanel::CaptureCommand(CaptureMode mode, CommandSender sender) {
   WaitCaptureDelay();
   remembered_foreground_ = GetForegroundWindow();
 
+  std::optional<output::CaptureResult> result = RunCaptureMode(mode);
+  // Only the captures that select nothing count as whole-area.
+  if (result) result->whole_area = mode == CaptureMode::kActiveWindow || mode == CaptureMode::kFullScreen;
+  FinishCapture(std::move(result));
+}
+
+std::optional<output::CaptureResult> TMainPanel::RunCaptureMode(CaptureMode mode) {
   std::optional<output::CaptureResult> result;
   try {
     switch (mode) {
@@ -227,9 +285,7 @@ void TMainPanel::CaptureCommand(CaptureMode mode, CommandSender sender) {
   } catch (...) {
     result.reset();
   }
-  // Only the captures that select nothing count as whole-area.
-  if (result) result->whole_area = mode == CaptureMode::kActiveWindow || mode == CaptureMode::kFullScreen;
-  FinishCapture(std::move(result));
+  return result;
 }
 
 std::optional<output::CaptureResult> TMainPanel::FixedRegionMode() {

@@ -109,9 +109,10 @@ void TMainPanel::RunEditor(Fill&& fill) {
   CloseRunningCrosshair();
   win::BusyScope busy;
   const bool was_visible = IsWindowVisible(hwnd()) != FALSE;
-  editor::SimpleEditorHost host(hwnd(), settings_);
+  PanelEditorHost host(*this);
   editor::TMainWin editor_window(host);
-  if (editor_window.Create() && fill(editor_window) && !editor_window.page().view_empty()) {
+  if (editor_window.Create()) host.Attach(&editor_window);
+  if (editor_window.hwnd() && fill(editor_window) && !editor_window.page().view_empty()) {
     if (IsParked()) Collapse(false);
     ShowWindow(hwnd(), SW_HIDE);
     win::WaitProcessingMessages(100);

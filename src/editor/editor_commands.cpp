@@ -109,13 +109,13 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdTutorial, L"下载教程", L"", kImgNone, kLater},
     {kEdAbout, L"关于", L"", kImgNone, kLater},
     // Captures (the capture panel's pictures)
-    {kEdCaptureActive, L"捕捉活动窗口", L"", 0, kLater},
-    {kEdCaptureWindow, L"捕捉窗口/对象", L"", 1, kLater},
-    {kEdCaptureRectangle, L"捕捉矩形区域", L"", 3, kLater},
-    {kEdCaptureFreehand, L"捕捉手绘区域", L"", 4, kLater},
-    {kEdCaptureFullScreen, L"捕捉整个屏幕", L"", 2, kLater},
+    {kEdCaptureActive, L"捕捉活动窗口", L"", 0, kWorks},
+    {kEdCaptureWindow, L"捕捉窗口/对象", L"", 1, kWorks},
+    {kEdCaptureRectangle, L"捕捉矩形区域", L"", 3, kWorks},
+    {kEdCaptureFreehand, L"捕捉手绘区域", L"", 4, kWorks},
+    {kEdCaptureFullScreen, L"捕捉整个屏幕", L"", 2, kWorks},
     {kEdCaptureScrolling, L"捕捉滚动窗口", L"", 5, kLater},
-    {kEdCaptureFixed, L"捕捉固定区域", L"", 25, kLater},
+    {kEdCaptureFixed, L"捕捉固定区域", L"", 25, kWorks},
     {kEdDone, L"完成", L"", kImgDone, kWorks},
 };
 

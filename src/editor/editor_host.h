@@ -4,15 +4,26 @@
 // and whose monitor decides the editor's size.
 #include <windows.h>
 
+#include <optional>
+
 #include "app/app_settings.h"
+#include "core/image/image.h"
 
 namespace cv::editor {
+
+// The captures the editor's own buttons start.
+enum class EditorCapture { kActiveWindow, kWindowObject, kRectangle, kFreehand, kFullScreen, kScrolling, kFixed };
 
 class EditorHost {
  public:
   virtual ~EditorHost() = default;
   virtual HWND PanelWindow() = 0;
   virtual app::AppSettings& Settings() = 0;
+  // Whether captures can be taken for the editor (not in the editor-only instance).
+  virtual bool CanCapture() { return false; }
+  // Takes a capture of `kind` while the editor window is out of the way; the finished image (caption
+  // and effects applied), or nothing when the capture was cancelled.
+  virtual std::optional<Image> CaptureForEditor(EditorCapture) { return std::nullopt; }
 };
 
 // A host made of the two things it hands out, for callers that keep them at hand.

@@ -379,6 +379,12 @@ bool TimgFrame::IsCommandEnabled(int id) const {
     case kEdPagePrevious: return page_count_ > 1 && page_index_ > 0;
     case kEdPageNext: return page_count_ > 1 && page_index_ + 1 < page_count_;
     case kEdFitWidth: return !view_empty() && image_.width() >= 2;
+    case kEdCaptureActive:
+    case kEdCaptureWindow:
+    case kEdCaptureRectangle:
+    case kEdCaptureFreehand:
+    case kEdCaptureFullScreen:
+    case kEdCaptureFixed: return host_.CanCapture();
     case kEdRotateLeft:
     case kEdRotateRight:
     case kEdFlipHorizontal:
@@ -546,7 +552,7 @@ HMENU TimgFrame::BuildMenuBar() {
       mi.wID = static_cast<UINT>(id);
       mi.hbmpItem = HBMMENU_CALLBACK;
       mi.dwItemData = MenuPicture(info->image, id >= kEdCaptureActive);
-      mi.fState = IsAvailable(id) ? MFS_ENABLED : MFS_DISABLED;
+      mi.fState = IsCommandEnabled(id) ? MFS_ENABLED : MFS_DISABLED;
       InsertMenuItemW(bar, GetMenuItemCount(bar), TRUE, &mi);
       first = false;
     }
@@ -701,6 +707,12 @@ bool TimgFrame::HandleCommand(int id, int code) {
     case kEdPageNext: StepPage(1); break;
     case kEdZoomTo: ApplyZoomFace(); break;
     case kEdDone: DoneCommand(); break;
+    case kEdCaptureActive: CaptureIntoPage(EditorCapture::kActiveWindow); break;
+    case kEdCaptureWindow: CaptureIntoPage(EditorCapture::kWindowObject); break;
+    case kEdCaptureRectangle: CaptureIntoPage(EditorCapture::kRectangle); break;
+    case kEdCaptureFreehand: CaptureIntoPage(EditorCapture::kFreehand); break;
+    case kEdCaptureFullScreen: CaptureIntoPage(EditorCapture::kFullScreen); break;
+    case kEdCaptureFixed: CaptureIntoPage(EditorCapture::kFixed); break;
     case kEdRotateLeft:
     case kEdRotateRight:
     case kEdFlipHorizontal:

@@ -60,6 +60,9 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   // A capture from the editor's own buttons replaces the image: asks first (false: cancelled),
   // then forgets the file, the undo steps and the page.
   bool ReplaceWithCapture(Image image);
+  // The editor's capture buttons (and captures handed over while it is open): the window steps
+  // aside, the host takes the capture, and the result replaces the image.
+  void CaptureIntoPage(EditorCapture kind);
   // Opens a file as Open, recent files and drops do. `ask`: the before-opening prompt first;
   // `report`: show why a file could not be opened. True when the file is now shown.
   bool OpenFile(const std::u16string& path, bool ask, bool report);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/message_box.h"
+#include "common/message_pump.h"
 #include "common/os_version.h"
 #include "common/shell_facts.h"
 #include "common/text.h"
@@ -275,6 +276,27 @@ bool TimgFrame::ReplaceWithCapture(Image image) {
   const auto& s = host_.Settings().program;
   if (s.Get(prog::AutoCopyToClipboard) && s.Get(prog::CaptureDestination) != 1) CopyToClipboardCommand();
   return true;
+}
+
+void TimgFrame::CaptureIntoPage(EditorCapture kind) {
+  if (!host_.CanCapture()) return;
+  HWND window = window_.hwnd();
+  const bool shown = window_.visible();
+  if (shown) {
+    // Out of the picture first: hidden, and the screen given time to repaint what it covered.
+    ShowWindow(window, SW_HIDE);
+    win::ProcessPendingMessages();
+    Sleep(250);
+    win::ProcessPendingMessages();
+  }
+  std::optional<Image> image = host_.CaptureForEditor(kind);
+  if (shown && IsWindow(window)) {
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+  }
+  if (image) ReplaceWithCapture(std::move(*image));
+  UpdateCommandStates();
+  UpdateStatusBar();
 }
 
 // ---- Multi-page TIFF ----

@@ -138,3 +138,34 @@ scenario_panel_dropped_image_opens_in_the_editor() {
   xdotool key Escape
   check "the panel comes back after the editor" inspect wait-visible $PANEL 10000
 }
+
+# A capture hotkey while an editor is open captures into that editor.
+scenario_panel_capture_goes_into_the_open_editor() {
+  editor_pictures
+  mkdir -p "$(ROAMING_DIR)"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 101
+  sleep 1
+  xdotool key Down Return
+  check "the open dialog shows" inspect wait-visible '#32770' 10000
+  sleep 1
+  xdotool type --delay 20 "$(winepath -w "$PICS/shot.png")"
+  xdotool key Return
+  check "the picture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
+  check "at its size" grep -q '^大小: 320 x 200 ' <<<"$(editor_status)"
+  focus_desktop 640 400
+  xdotool key Print
+  check "the editor steps aside for the capture" inspect wait-hidden CorvaneEditorWindow 5000
+  check "and comes back" inspect wait-visible CorvaneEditorWindow 10000
+  local i
+  for i in $(seq 1 20); do
+    grep -q '^大小: 1280 x 800 ' <<<"$(editor_status)" && break
+    sleep 0.25
+  done
+  check "holding the whole screen" grep -q '^大小: 1280 x 800 ' <<<"$(editor_status)"
+  check "no longer as the opened file" test -z "$(inspect info CorvaneEditorWindow | grep 'title=shot.png')"
+  screenshot capture-into-editor
+  check "only one editor window" test "$(inspect count CorvaneEditorWindow)" = 1
+}
