@@ -386,6 +386,14 @@ LRESULT TMainPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PRINTCLIENT:
       PaintPanel(reinterpret_cast<HDC>(wp));
       return 0;
+    case WM_NOTIFY: {
+      const auto* nm = reinterpret_cast<const NMHDR*>(lp);
+      if (nm && nm->hwndFrom == tooltip_ && nm->code == TTN_SHOW && toolbar_menu_open_) {
+        // A hint whose timer ran out while a toolbar menu is open goes again at once.
+        PostMessageW(tooltip_, TTM_POP, 0, 0);
+      }
+      break;
+    }
     case WM_MEASUREITEM: {
       auto& m = *reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
       if (m.CtlType != ODT_MENU || !m.itemData) break;
@@ -799,7 +807,9 @@ UINT TMainPanel::TrackToolbarMenu(HMENU menu, POINT at) {
     SendMessageW(tooltip_, TTM_POP, 0, 0);
     SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
   }
+  toolbar_menu_open_ = true;
   const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+  toolbar_menu_open_ = false;
   if (tooltip_) SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
   return chosen;
 }

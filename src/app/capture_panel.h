@@ -180,6 +180,7 @@ class TMainPanel final : public win::Window {
   bool collapsed_ = false;
   bool panel_was_visible_ = false;
   editor::TMainWin* open_editor_ = nullptr;  // the editor window while one is open
+  bool toolbar_menu_open_ = false;
   HWND remembered_foreground_ = nullptr;
   RepeatRecord repeat_;
   ShapeRegions shape_regions_;

@@ -192,7 +192,9 @@ UINT TimgFrame::TrackDropDown(HMENU menu, const RECT& button, HWND owner) {
     SendMessageW(tooltip_, TTM_POP, 0, 0);
     SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
   }
+  drop_down_open_ = true;
   const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, button.left, button.bottom, 0, owner, nullptr);
+  drop_down_open_ = false;
   if (tooltip_) SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
   return chosen;
 }
@@ -848,6 +850,10 @@ LRESULT TimgFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         const auto* mouse = reinterpret_cast<const NMMOUSE*>(lp);
         if (mouse->dwItemSpec == 0 && !file_name_.empty()) OpenFolderCommand();
         return TRUE;
+      }
+      if (nm && nm->hwndFrom == tooltip_ && nm->code == TTN_SHOW && drop_down_open_) {
+        // A hint whose timer ran out while a drop-down is open goes again at once.
+        PostMessageW(tooltip_, TTM_POP, 0, 0);
       }
       break;
     }

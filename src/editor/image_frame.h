@@ -258,6 +258,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   int status_widths_[4] = {130, 100, 130, 100};
   std::wstring status_texts_[4];
   bool first_activation_done_ = false;
+  bool drop_down_open_ = false;
   bool loading_ = false;
 };
 
