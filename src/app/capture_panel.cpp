@@ -722,7 +722,7 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   add(kCmdRepeat, std::wstring(FindCommand(kCmdRepeat)->caption),
       !busy && repeat_.RepeatPossible(capture::CurrentDesktopLayout()), false);
   AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOutputMenu(true)), L"输出");
-  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(true)),
+  AppendMenuW(menu, MF_POPUP | (captures ? 0 : MF_GRAYED), reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(true)),
               L"在编辑器中打开文件");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   add(kCmdRecorder, L"屏幕录像机", !busy, false);

@@ -48,19 +48,22 @@ bool ClipboardHasPicture() {
 HMENU TMainPanel::MakeOpenFileMenu(bool for_tray) {
   HMENU menu = CreatePopupMenu();
   AppendMenuW(menu, MF_STRING, kCmdBrowseFile, L"打开文件 ...");
-  AppendMenuW(menu, MF_STRING | (ClipboardHasPicture() ? 0 : MF_GRAYED), kCmdPasteFromClipboard,
-              L"从剪贴板导入\tCtrl+V");
+  // With an editor open, the import would be its paste, which this build does not have yet.
+  const bool can_paste = ClipboardHasPicture() && !win::Flags().busy;
+  AppendMenuW(menu, MF_STRING | (can_paste ? 0 : MF_GRAYED), kCmdPasteFromClipboard, L"从剪贴板导入\tCtrl+V");
   const auto& recent = settings_.recent_files;
   if (settings_.program.Get(prog::KeepRecentFiles) && !recent.empty()) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    // The tray marks the file the open editor shows.
+    const std::u16string current = for_tray && open_editor_ ? open_editor_->page().file_name() : std::u16string();
     for (size_t i = 0; i < recent.size(); ++i) {
       const std::wstring caption = std::to_wstring(i + 1) + L":  " + win::ToWide(FileNameOf(recent[i]));
-      AppendMenuW(menu, MF_STRING, kRecentBase + static_cast<UINT>(i), caption.c_str());
+      const bool checked = !current.empty() && EqualsIgnoreAsciiCase(recent[i], current);
+      AppendMenuW(menu, MF_STRING | (checked ? MF_CHECKED : 0), kRecentBase + static_cast<UINT>(i), caption.c_str());
     }
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kCmdClearRecent, strings_.S(1).c_str());
   }
-  (void)for_tray;
   return menu;
 }
 
@@ -96,6 +99,8 @@ bool TMainPanel::HandleOpenFileChoice(UINT id) {
     }
     if (HasExtension(path, u".PDF")) {
       ShellExecuteW(nullptr, L"open", win::W(path.c_str()), nullptr, nullptr, SW_SHOWNORMAL);
+    } else if (EditorTakesCommands()) {
+      open_editor_->page().OpenFile(path, true, true);  // the open editor opens it (asking first)
     } else {
       OpenFileInEditor(path);
     }
@@ -130,6 +135,10 @@ void TMainPanel::OpenFileInEditor(const std::u16string& path) {
 }
 
 void TMainPanel::BrowseFileCommand() {
+  if (EditorTakesCommands()) {
+    open_editor_->page().OpenCommand();  // the open editor's own open command
+    return;
+  }
   RunEditor([&](editor::TMainWin& w) {
     w.page().OpenCommand();
     return true;

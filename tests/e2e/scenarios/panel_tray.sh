@@ -168,4 +168,25 @@ scenario_panel_capture_goes_into_the_open_editor() {
   check "no longer as the opened file" test -z "$(inspect info CorvaneEditorWindow | grep 'title=shot.png')"
   screenshot capture-into-editor
   check "only one editor window" test "$(inspect count CorvaneEditorWindow)" = 1
+  # The tray's recent files open in the open editor too (after the question about the capture).
+  local point
+  point=$(tray_icon_point)
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click 3
+  sleep 1
+  # Busy with the editor: no minimise item; seven captures, repeat, output, then the open-file menu.
+  for i in $(seq 1 10); do xdotool key Down; done
+  xdotool key Right
+  sleep 0.5
+  screenshot tray-open-file-menu
+  # The submenu opens on "打开文件 ..."; then the import (disabled while busy) and the first recent file.
+  xdotool key Down Down Return
+  check "it asks about the unsaved capture" grep -q '保存' <<<"$(inspect message-text 5000)"
+  xdotool key n
+  for i in $(seq 1 20); do
+    inspect info CorvaneEditorWindow | grep -q 'title=shot.png' && break
+    sleep 0.25
+  done
+  check "the recent file opens in the same editor" grep -q 'title=shot.png' <<<"$(inspect info CorvaneEditorWindow)"
+  check "still one editor window" test "$(inspect count CorvaneEditorWindow)" = 1
 }
