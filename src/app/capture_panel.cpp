@@ -820,7 +820,14 @@ void TMainPanel::TrayClick() {
     return;
   }
   if (win::Flags().busy) {
-    SetForegroundWindow(hwnd());
+    // Busy: the open editor comes to the front.
+    if (open_editor_ && open_editor_->visible()) {
+      HWND editor = open_editor_->hwnd();
+      if (IsIconic(editor)) ShowWindow(editor, SW_RESTORE);
+      SetForegroundWindow(editor);
+    } else {
+      SetForegroundWindow(hwnd());
+    }
     return;
   }
   if (IsWindowVisible(hwnd())) {
