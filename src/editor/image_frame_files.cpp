@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "core/image/quantize.h"
 #include "core/image/transform.h"
+#include "core/output/file_naming.h"
 #include "core/output/save_formats.h"
 #include "core/pdf/from_image.h"
 #include "core/pdf/simple_text_renderer.h"
@@ -457,7 +458,9 @@ std::u16string TimgFrame::SaveAsCommand() {
     return {};
   }
   auto& settings = host_.Settings();
-  const auto& s = settings.program;
+  auto& s = settings.program;
+  // A new image is named by the template, which takes a counter number; a cancel gives it back.
+  const CounterSnapshot counter = TakeCounterSnapshot(s);
   const std::u16string last = s.Get(prog::lastSaveAsPath);
   const std::u16string start =
       SaveAsStartFolder(last, FolderExists(last), win::CurrentKnownFolders().desktop, win::OsGeneration());
@@ -467,7 +470,11 @@ std::u16string TimgFrame::SaveAsCommand() {
     type = SaveAsTypeFromExtension(file_name_);
     name = std::u16string(view::FileNamePart(file_name_));
   } else {
-    type = SaveAsTypeFromExtension(ProposedSaveAsExtension(s.Get(prog::NewImageSaveFormat), settings.ini.supportBmp));
+    const std::u16string extension = ProposedSaveAsExtension(s.Get(prog::NewImageSaveFormat), settings.ini.supportBmp);
+    type = SaveAsTypeFromExtension(extension);
+    if (auto proposed = output::ProposeOutputFile(s, start, extension)) {
+      name = std::u16string(view::FileNamePart(*proposed));
+    }
   }
   SaveAsRequest request;
   request.owner = MessageOwner();
@@ -479,8 +486,9 @@ std::u16string TimgFrame::SaveAsCommand() {
   window_.SetDialogOpen(true);
   const auto answer = RunSaveAsDialog(request);
   window_.SetDialogOpen(false);
-  if (!answer) return {};
-  return SaveAsTo(answer->path, answer->options);
+  std::u16string saved = answer ? SaveAsTo(answer->path, answer->options) : std::u16string();
+  if (saved.empty()) RestoreCounter(s, counter);
+  return saved;
 }
 
 std::u16string TimgFrame::SaveAsTo(const std::u16string& path, const SaveAsOptions& options) {

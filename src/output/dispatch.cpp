@@ -75,6 +75,15 @@ bool PutDibOnClipboard(HWND owner, HGLOBAL memory) {
 
 }  // namespace
 
+std::optional<std::u16string> ProposeOutputFile(TProgramSettings& settings, const std::u16string& folder,
+                                                std::u16string_view extension) {
+  SystemClock clock;
+  SystemFiles files;
+  auto path = NewOutputFilePath(settings, clock, win::CurrentUserIdentity(), files, folder, extension);
+  if (!path) return std::nullopt;
+  return std::move(*path);
+}
+
 Status SaveImageSafely(ConstImageView image, const std::u16string& path, const EncodeOptions& options) {
   const std::u16string temp = SaveTemporaryPath(path) + u"." + win::ToU16(std::to_wstring(GetCurrentProcessId()));
   const auto format = FormatFromExtension(path);

@@ -2,7 +2,9 @@
 // The output dispatch: a finished capture goes where `CaptureDestination` says.
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_settings.h"
 #include "core/image/codec.h"
@@ -45,6 +47,11 @@ DeliveryOutcome DispatchCaptureResult(CaptureResult& result, DeliveryHost& host)
 // Saving without asking, named by the template, into the auto-save folder. Returns the file's path,
 // or an empty string when nothing was saved (a message has then been shown).
 std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutcome& outcome);
+
+// A new file's path in `folder`: the expanded file-name template and `extension`, the counter run
+// moved on past existing files (each round takes a number). Nothing when no name can be made.
+std::optional<std::u16string> ProposeOutputFile(TProgramSettings& settings, const std::u16string& folder,
+                                                std::u16string_view extension);
 
 // Writes a file so that an existing file of that name survives a failure: the image goes to a
 // temporary file beside it, which replaces the old file only once it is complete.

@@ -56,9 +56,10 @@ scenario_output_clipboard_is_read_back_by_another_program() {
 # The save dialog's JPEG quality box, read and typed through its control.
 SAVE_DIALOG='#32770'
 SAVE_QUALITY=4303
+SAVE_FILE_NAME=1148   # the dialog's file name box
 
 scenario_output_save_as_replaces_an_existing_file() {
-  destination_settings 2 JPEGQuality=40
+  destination_settings 2 JPEGQuality=40 'FilenameTemplate=shot_###' AutoSerial=5 'lastSaveAsPath=C:\\shots\\'
   convert -size 64x48 xc:'#208040' -quality 95 "$WINEPREFIX/drive_c/shots/over.jpg"
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
@@ -68,6 +69,8 @@ scenario_output_save_as_replaces_an_existing_file() {
   screenshot save-as-with-options
   check_eq "its JPEG quality starts from the settings" 40 \
     "$(inspect descendant "$SAVE_DIALOG" $SAVE_QUALITY | cut -d' ' -f7-)"
+  check_eq "the name offered is the template's, with the counter" "shot_005.png" \
+    "$(inspect descendant "$SAVE_DIALOG" $SAVE_FILE_NAME | cut -d' ' -f7-)"
   xdotool type --delay 20 'C:\shots\over.jpg'
   xdotool key Return
   check "replacing the file is asked" grep -q "存在" <<<"$(inspect message-text 10000)"
@@ -96,9 +99,19 @@ scenario_output_save_as_replaces_an_existing_file() {
   check "the dialog closes again" inspect wait-gone "$SAVE_DIALOG" 10000
   check_eq "the file has the typed quality" 70 \
     "$(identify -format '%Q' "$WINEPREFIX/drive_c/shots/second.jpg" 2>/dev/null)"
+  # A cancelled save gives its counter number back.
+  capture_by_print_screen
+  check "the save dialog opens a third time" inspect wait-visible "$SAVE_DIALOG" 10000
+  sleep 1
+  check_eq "offering the next number, as a JPEG like the last new image" "shot_007.jpg" \
+    "$(inspect descendant "$SAVE_DIALOG" $SAVE_FILE_NAME | cut -d' ' -f7-)"
+  xdotool key Escape
+  check "cancel closes it" inspect wait-gone "$SAVE_DIALOG" 10000
+  check "the panel is back after the cancel" inspect wait-visible $PANEL 10000
   inspect send $PANEL CVQuitNow
   inspect wait-gone $PANEL 10000
   check_eq "the quality is remembered" 70 "$(settings_get "$(ROAMING_DIR)/cvc.db" JPEGQuality)"
+  check_eq "two saves took two numbers, the cancelled one none" 7 "$(settings_get "$(ROAMING_DIR)/cvc.db" AutoSerial)"
 }
 
 scenario_output_preview_finishes_in_the_editor() {
