@@ -17,13 +17,13 @@
 #include "core/output/file_naming.h"
 #include "core/output/save_formats.h"
 #include "core/pdf/from_image.h"
-#include "core/pdf/simple_text_renderer.h"
 #include "core/view/page_loader.h"
 #include "core/view/status_text.h"
 #include "editor/editor_window.h"
 #include "editor/image_frame.h"
 #include "editor/save_as_dialog.h"
 #include "output/dispatch.h"
+#include "output/gdi_text_renderer.h"
 
 namespace cv::editor {
 
@@ -543,7 +543,7 @@ std::u16string TimgFrame::SaveAsTo(const std::u16string& path, const SaveAsOptio
       }
       if (!saved) DeleteFileW(W16(temp));
     } else if (*type == SaveAsType::kPdf) {
-      SimpleTextRenderer text;
+      output::GdiTextRenderer text;  // footers in the system's fonts
       ImageJpegEncoder jpeg;
       SYSTEMTIME st;
       GetLocalTime(&st);

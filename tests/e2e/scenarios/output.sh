@@ -137,3 +137,26 @@ scenario_output_preview_finishes_in_the_editor() {
   clipboard_to "$clip" >/dev/null
   check_eq "and the capture is on the clipboard" "1280x800" "$(identify -format '%wx%h' "$clip" 2>/dev/null)"
 }
+
+scenario_output_editor_saves_a_pdf_with_its_footer() {
+  editor_pictures
+  mkdir -p "$(ROAMING_DIR)"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" AutoPDF_ShowPageN=true >/dev/null
+  rm -f "$PICS/saved.pdf"
+  check "picture opens" editor_open "$PICS/shot.png"
+  editor_focus_view
+  xdotool key ctrl+s
+  check "the save dialog opens" inspect wait-visible "$SAVE_DIALOG" 10000
+  sleep 1
+  xdotool type --delay 20 "$(winepath -w "$PICS/saved.pdf")"
+  xdotool key Return
+  check "the editor closes after saving" inspect wait-gone $EDITOR 10000
+  check "it is a sound PDF" qpdf --check "$PICS/saved.pdf"
+  pdftoppm -r 50 -png "$PICS/saved.pdf" "$E2E_WORK/saved" 2>/dev/null
+  check "it renders" test -s "$E2E_WORK/saved-1.png"
+  # The page number "1/1" is the only thing drawn in the page's bottom tenth.
+  local darkest
+  darkest=$(convert "$E2E_WORK/saved-1.png" -gravity south -crop 100%x10%+0+0 +repage -colorspace gray \
+    -format '%[fx:minima]' info: 2>/dev/null)
+  check "with the page-number footer drawn (darkest $darkest)" awk "BEGIN { exit !(${darkest:-1} < 0.5) }"
+}
