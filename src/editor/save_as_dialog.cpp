@@ -202,9 +202,9 @@ namespace {
 
 // A typed name that carries another known type's extension follows the type list.
 void FollowTypeInName(HWND dialog, SaveAsType type) {
-  wchar_t spec[MAX_PATH] = L"";
-  if (SendMessageW(dialog, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(spec)) <= 0) return;
-  std::u16string name = win::ToU16(spec);
+  wchar_t typed[MAX_PATH] = L"";
+  if (SendMessageW(dialog, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(typed)) <= 0) return;
+  std::u16string name = win::ToU16(typed);
   const auto current = SaveAsTypeFromExtension(name);
   if (!current || *current == type) return;
   name.resize(name.size() - ExtensionOf(name).size());
