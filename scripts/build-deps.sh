@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Cross-builds the static libraries the 32-bit Windows program links: libjpeg-turbo, libpng,
-# giflib, libtiff, pixman and cairo, from Debian's source packages. zlib is Debian's
-# libz-mingw-w64-dev and is not built here.
+# Cross-builds the static libraries the Windows programs link: libjpeg-turbo, libpng, giflib,
+# libtiff, pixman and cairo, from Debian's source packages, for one target: x86_64 (the 64-bit
+# program, the default) or i686 (the 32-bit one). zlib is Debian's libz-mingw-w64-dev and is not
+# built here.
 #
-#   prefix=$(scripts/build-deps.sh | tail -n1)
+#   prefix=$(scripts/build-deps.sh x86_64 | tail -n1)
 #   cmake -DCORVANE_DEPS_PREFIX="$prefix" ...
 #
 # The result lives outside the work tree, in
 #   ${CORVANE_DEPS_CACHE:-~/.cache/corvane-deps}/<key>/prefix   (lib/*.a, include/...)
-# where <key> follows the source package versions, the cross toolchain and RECIPE below. A run
+# where <key> follows the target, the source package versions, the cross toolchain and RECIPE
+# below, so the two targets never share a prefix. A run
 # that finds a complete prefix for its key does nothing but print it; an interrupted build is
 # done again from the start. Progress goes to stderr; the prefix is the last line on stdout.
 # Environment: CORVANE_DEPS_CACHE, CORVANE_DEPS_JOBS (default 2).
@@ -17,7 +19,15 @@ set -euo pipefail
 # Bump when the build steps or flags below change, so that old prefixes are not reused.
 RECIPE=1
 
-HOST=i686-w64-mingw32
+ARCH=${1:-x86_64}
+case "$ARCH" in
+  x86_64) MESON_CPU_FAMILY=x86_64 ;;
+  i686) MESON_CPU_FAMILY=x86 ;;
+  *) printf 'build-deps: unknown target %s (x86_64 or i686)\n' "$ARCH" >&2; exit 2 ;;
+esac
+HOST=$ARCH-w64-mingw32
+GCC_PACKAGE=gcc-mingw-w64-${ARCH//_/-}-posix
+DEV_PACKAGE=mingw-w64-${ARCH//_/-}-dev
 CC_BIN=$HOST-gcc-posix
 CXX_BIN=$HOST-g++-posix
 MINGW_ROOT=/usr/$HOST
@@ -29,7 +39,7 @@ JOBS=${CORVANE_DEPS_JOBS:-2}
 CACHE_ROOT=${CORVANE_DEPS_CACHE:-$HOME/.cache/corvane-deps}
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-TOOLCHAIN=$REPO/cmake/toolchain-mingw32.cmake
+TOOLCHAIN=$REPO/cmake/toolchain-mingw-$ARCH.cmake
 START=$SECONDS
 
 log() { printf '[deps %3ds] %s\n' "$((SECONDS - START))" "$*" >&2; }
@@ -93,8 +103,9 @@ key_input() {
   local p
   for p in "${PACKAGES[@]}"; do printf '%s=%s\n' "$p" "${VERSION[$p]}"; done
   printf 'recipe=%s\n' "$RECIPE"
-  printf 'gcc-mingw-w64-i686-posix=%s\n' "$(pkg_version gcc-mingw-w64-i686-posix)"
-  printf 'mingw-w64-i686-dev=%s\n' "$(pkg_version mingw-w64-i686-dev)"
+  printf 'host=%s\n' "$HOST"
+  printf '%s=%s\n' "$GCC_PACKAGE" "$(pkg_version "$GCC_PACKAGE")"
+  printf '%s=%s\n' "$DEV_PACKAGE" "$(pkg_version "$DEV_PACKAGE")"
   printf 'libz-mingw-w64-dev=%s\n' "$(pkg_version libz-mingw-w64-dev)"
 }
 KEY=$(key_input | sha256sum | cut -c1-16)
@@ -125,7 +136,7 @@ if is_complete; then
   exit 0
 fi
 
-log "building into $PREFIX"
+log "building for $HOST into $PREFIX"
 key_input > "$DIR/key.txt"
 rm -rf "$PREFIX" "$DIR"/work.*
 WORK=$(mktemp -d "$DIR/work.XXXXXX")
@@ -285,8 +296,8 @@ needs_exe_wrapper = true
 
 [host_machine]
 system = 'windows'
-cpu_family = 'x86'
-cpu = 'i686'
+cpu_family = '$MESON_CPU_FAMILY'
+cpu = '$ARCH'
 endian = 'little'
 EOF
   run pixman meson setup "$build" "$src" --cross-file "$cross" \

@@ -12,12 +12,13 @@ PACKAGES=(
   # toolchains and build tools
   build-essential cmake ninja-build pkg-config git ca-certificates dpkg-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   libz-mingw-w64-dev nasm autoconf automake libtool meson python3
   # native libraries for the core and its tests
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libgif-dev libcairo2-dev
   # running and driving the Windows program
-  wine wine32 xvfb xdotool x11-utils x11-xserver-utils imagemagick xcompmgr
+  wine wine64 wine32 xvfb xdotool x11-utils x11-xserver-utils imagemagick xcompmgr
   xserver-xorg-core xserver-xorg-video-dummy libxrandr2:i386
   fonts-wqy-microhei fonts-wine locales
   # independent checkers used by format tests

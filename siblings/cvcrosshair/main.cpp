@@ -13,6 +13,7 @@
 #include "common/peer_log.h"
 #include "common/sibling_support.h"
 #include "common/text.h"
+#include "common/wire_handle.h"
 #include "common/window.h"
 #include "core/app/command_line.h"
 #include "resources/resource_ids.h"
@@ -221,7 +222,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (!window.Create()) return 1;
   ShowWindow(window.hwnd(), SW_SHOWNOACTIVATE);
   // Hand the focus back to whoever had it when the crosshair was asked for.
-  HWND previous = reinterpret_cast<HWND>(static_cast<uintptr_t>(parsed->foreground_window));
-  if (previous && IsWindow(previous)) SetForegroundWindow(previous);
+  HWND previous = win::HandleFromWire(parsed->foreground_window);
+  if (previous && IsWindow(previous)) {
+    win::PeerLog(L"focus back to " + std::to_wstring(parsed->foreground_window));
+    SetForegroundWindow(previous);
+  }
   return win::RunMessageLoop();
 }

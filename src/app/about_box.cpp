@@ -54,7 +54,10 @@ class AboutBox final : public win::Window {
     };
     make(L"STATIC", kProductName, SS_NOPREFIX, 88, 22, 270, 28, 0, title_font_);
     const std::wstring version = ProgramVersion();
-    make(L"STATIC", version.empty() ? L"" : L"版本 " + version, SS_NOPREFIX, 88, 52, 270, 18, 0, win::DialogFont());
+    // Which build this is: both are shipped, and a report of a fault needs to say.
+    const std::wstring build = sizeof(void*) == 8 ? L"64 位" : L"32 位";
+    make(L"STATIC", version.empty() ? build : L"版本 " + version + L"（" + build + L"）", SS_NOPREFIX, 88, 52, 270, 18,
+         0, win::DialogFont());
     make(L"STATIC", std::wstring(L"网站：") + kHomePage, SS_NOPREFIX, 88, 80, 280, 18, 0, win::DialogFont());
     make(L"STATIC", std::wstring(L"邮件：") + kSupportMail, SS_NOPREFIX, 88, 100, 280, 18, 0, win::DialogFont());
     make(L"BUTTON", L"访问主页", BS_PUSHBUTTON | WS_TABSTOP, 188, 150, 90, 28, kHomeButton, win::DialogFont());

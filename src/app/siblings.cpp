@@ -11,6 +11,7 @@
 #include "common/process.h"
 #include "common/sibling_support.h"
 #include "common/text.h"
+#include "common/wire_handle.h"
 
 namespace cv::app {
 
@@ -153,6 +154,8 @@ void TMainPanel::CrosshairCommand(bool from_click) {
       return;
     }
     s.Set(prog::IncludeCrosshair, true);
+    // A panel parked as a bar is opened first: the new button needs the whole panel laid out.
+    if (collapsed_) Expand(6000);
     LayOutToolbar();
   }
 
@@ -161,7 +164,7 @@ void TMainPanel::CrosshairCommand(bool from_click) {
   win::CurrentYearMonth(launch.year, launch.month);
   s.Set(prog::CHMagnifyMouse, false);
   launch.settings = cs;
-  launch.foreground_window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetForegroundWindow()));
+  launch.foreground_window = win::HandleToWire(GetForegroundWindow());
   launch.hotkey_registered = hotkey_registered;
   launch.hotkey_text = hotkey_text;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every end-to-end scenario (or those whose names contain $1) and prints
 #   e2e: N passed, N failed
+# E2E_ONLY, a space-separated list of scenario names, runs just those.
 # Expects: DISPLAY set, the Wine environment of scripts/wine-env.sh, and the built programs.
 #   E2E_BIN    folder of the built .exe files
 #   CVSETTINGS the native settings tool
@@ -19,6 +20,7 @@ failed_names=()
 for scenario in $(declare -F | awk '{print $3}' | grep '^scenario_' | sort); do
   [ -n "$filter" ] && [[ "$scenario" != *"$filter"* ]] && continue
   [ -n "$exclude" ] && [[ "$scenario" == *"$exclude"* ]] && continue
+  [ -n "${E2E_ONLY:-}" ] && [[ " $E2E_ONLY " != *" ${scenario#scenario_} "* ]] && continue
   echo "[e2e] ${scenario#scenario_}" >&2
   E2E_FAILS=0
   start=$SECONDS

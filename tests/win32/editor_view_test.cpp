@@ -118,7 +118,7 @@ TEST_F(ImageViewTest, TheWheelScrollsWhenTheListenerLeavesIt) {
   const int changes = listener_.changes;
   SendMessageW(view_.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(10, 10));
   EXPECT_EQ(300, view_.scroll_position().y);
-  SendMessageW(view_.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -2 * WHEEL_DELTA), MAKELPARAM(10, 10));
+  SendMessageW(view_.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), MAKELPARAM(10, 10));
   EXPECT_EQ(500, view_.scroll_position().y);
   EXPECT_GT(listener_.changes, changes);
 }

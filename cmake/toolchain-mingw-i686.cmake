@@ -11,5 +11,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static archives only: the program ships as one executable.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
-# Tests run through Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests run through 32-bit Wine, named through our own launcher.
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/winerun;win32")
