@@ -16,6 +16,8 @@
 //   wininspect monitors                     one line per monitor: left top right bottom
 //   wininspect message-text [TIMEOUT_MS]    waits for a message box and prints its text
 //   wininspect hold-hotkey MASK CODE MS     holds a global hotkey for MS milliseconds
+//   wininspect hold-file PATH MS            keeps a file open and unshared (locked) for MS milliseconds;
+//                                          prints "held" once it is
 //   wininspect pattern X Y W H MS [round]   shows a window of known pixels for MS milliseconds
 //                                          ("round": the window has an elliptic shape of its own)
 //   wininspect clipboard-bmp FILE.bmp        puts a BMP file's picture on the clipboard (CF_DIB)
@@ -160,6 +162,15 @@ int wmain(int argc, wchar_t** argv) {
     }, wait);
     if (!search.found) return 1;
     std::printf("%s\n", cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(MessageBoxText(search.found).c_str())).c_str());
+    return 0;
+  }
+  if (verb == L"hold-file" && argc >= 4) {
+    HANDLE file = CreateFileW(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(_wtoi(argv[3])));
+    CloseHandle(file);
     return 0;
   }
   if (verb == L"hold-hotkey" && argc >= 5) {

@@ -4,7 +4,9 @@
 
 #include "common/dpi.h"
 #include "common/os_version.h"
+#include "common/shell_facts.h"
 #include "common/text.h"
+#include "core/output/file_naming.h"
 #include "core/settings/settings_repair.h"
 
 namespace cv::app {
@@ -26,6 +28,10 @@ void AppSettings::Load() {
   ProgramLoadHooks hooks;
   hooks.externalEditorsDefault =
       DefaultExternalEditorsLine(system, fs_.FileExists(system + u"mspaint.exe"));
+  // A preset beside the program may name its auto-save folder with macros (%MYDOCUMENTS%...).
+  hooks.expandFolderMacros = [](const std::u16string& folder) {
+    return ExpandFolderMacros(folder, win::CurrentKnownFolders(), win::CurrentUserIdentity());
+  };
   hooks.ensureFolder = [](const std::u16string& folder) { return EnsureFolderExists(folder); };
 
   program = TProgramSettings(context_.env);

@@ -202,6 +202,8 @@ void TMainPanel::LayOutToolbar() {
                    win::ToolButton::Glyph::kImage, info->id == kCmdOutput);
     button->SetTooltip(tooltip_, HintFor(*info));
     if (info->id == kCmdCrosshair) button->SetChecked(crosshair_running_);
+    // Nothing to repeat until a capture has been taken (or while its target is gone).
+    if (info->id == kCmdRepeat) EnableWindow(button->hwnd(), repeat_.RepeatPossible(capture::CurrentDesktopLayout()));
     buttons_.push_back(std::move(button));
   }
   if (hwnd()) {
@@ -246,17 +248,21 @@ void TMainPanel::OnHotkey(int modifiers, int virtual_key) {
 
 void TMainPanel::CaptureTimerTimer() {
   capture_timer_.Stop();
-  if (capture_timer_running_) return;
+  // A command started from here may still be running (an overlay, or the editor it opened, runs
+  // its own loop inside it): another one comes in only when that editor is open and idle.
+  if (capture_timer_running_ && !EditorTakesCommands()) return;
+  const bool nested = capture_timer_running_;
   capture_timer_running_ = true;
   const int number = pending_hotkey_;
   pending_hotkey_ = 0;
   if (!win::Flags().busy) {
     RunHotkeyCommand(number);
-  } else if (EditorTakesCommands() && ((number >= 1 && number <= 5) || number == 10)) {
-    // Busy with an open editor: the capture hotkeys capture into it.
+  } else if (EditorTakesCommands() && ((number >= 1 && number <= 5) || (number >= 10 && number <= 13))) {
+    // Busy with an open editor: the capture and repeat hotkeys capture into it, the paste hotkey
+    // pastes into it, and the crosshair comes and goes as usual.
     RunHotkeyCommand(number);
   }
-  capture_timer_running_ = false;
+  capture_timer_running_ = nested;
 }
 
 void TMainPanel::RunHotkeyCommand(int number) {
@@ -283,6 +289,9 @@ void TMainPanel::RunHotkeyCommand(int number) {
       break;
     case 11:
       RepeatLastCapture();
+      break;
+    case 12:
+      PasteFromClipboardCommand();
       break;
     case 13:
       CrosshairCommand(false);
@@ -429,10 +438,19 @@ LRESULT TMainPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case kMsgQuitNow:
+      if (open_editor_) {
+        // Asked to end while an editor is open: it closes first, as for the tray's exit. The
+        // editor's own loop unwinds before the panel goes.
+        if (CloseOpenEditorBeforeExit()) PostMessageW(hwnd(), kMsgQuitNow, 0, 0);
+        return 0;
+      }
       closing_ = true;
       ShowWindow(hwnd(), SW_HIDE);
       DestroyWindow(hwnd());
       return 0;
+    case WM_QUERYENDSESSION:
+      // The session may end only when an open editor has closed (its question answered).
+      return CloseOpenEditorBeforeExit() ? TRUE : FALSE;
     case WM_ENDSESSION:
       if (wp) {
         SaveSettings();
@@ -952,11 +970,13 @@ LRESULT TMainPanel::OnCopyData(HWND, const COPYDATASTRUCT& data) {
   if (!word) return 0;
   switch (*word) {
     case CommandWord::kShowMe:
+      // A second start acts as a click on the tray icon (an overlay or an open editor keeps the
+      // program busy and comes to the front instead), except that a panel in view stays in view.
       if (!win::Flags().ready) return 1;
-      if (!IsWindowVisible(hwnd())) {
-        RestoreFromTray();
-      } else if (collapsed_) {
-        Expand(6000);
+      if (win::Flags().busy || !IsWindowVisible(hwnd()) || collapsed_) {
+        TrayClick();
+      } else {
+        SetForegroundWindow(hwnd());
       }
       return 1;
     case CommandWord::kQuitNow:
@@ -990,9 +1010,29 @@ bool TMainPanel::OnClose() {
     HideToTray();
     return false;
   }
+  if (open_editor_) {
+    // The editor's own loop unwinds before the panel closes, in a second round.
+    if (CloseOpenEditorBeforeExit()) PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+    return false;
+  }
   closing_ = true;
   ShowWindow(hwnd(), SW_HIDE);
   return true;
+}
+
+bool TMainPanel::CloseOpenEditorBeforeExit() {
+  if (!open_editor_) return true;
+  HWND editor = open_editor_->hwnd();
+  if (!editor || !IsWindow(editor)) return true;
+  if (open_editor_->dialog_open()) {
+    // A dialog of the editor is up: the user finishes it first.
+    SetForegroundWindow(GetLastActivePopup(editor));
+    return false;
+  }
+  if (IsIconic(editor)) ShowWindow(editor, SW_RESTORE);
+  SetForegroundWindow(editor);
+  SendMessageW(editor, WM_CLOSE, 0, 0);
+  return !IsWindow(editor);
 }
 
 void TMainPanel::SaveSettings() {

@@ -52,6 +52,8 @@ class TMainPanel final : public win::Window {
   // The capture flow (panel_capture.cpp).
   void CaptureCommand(CaptureMode mode, CommandSender sender);
   void RepeatLastCapture();
+  // Grabs the screen and cuts what the last capture took again; nothing when its target is gone.
+  std::optional<output::CaptureResult> TakeRepeatCapture();
   void AddRecentFile(const std::u16string& path);
   // A capture taken for the open editor window (its own buttons, or a capture command that arrives
   // while it is open and idle).
@@ -100,6 +102,9 @@ class TMainPanel final : public win::Window {
   std::optional<output::CaptureResult> RunCaptureMode(CaptureMode mode);
   // An editor window is open, visible and not showing a dialog: captures go into it.
   bool EditorTakesCommands() const;
+  // Before the program ends: an open editor closes through its own close (the unsaved-changes
+  // question, its placement saved). True when no editor is left; false when the user kept it.
+  bool CloseOpenEditorBeforeExit();
   std::optional<output::CaptureResult> FixedRegionMode();
   // The interactive modes (panel_capture_modes.cpp).
   std::optional<output::CaptureResult> WindowObjectMode();

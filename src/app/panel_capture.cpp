@@ -85,7 +85,8 @@ class PanelDeliveryHost final : public output::DeliveryHost {
   explicit PanelDeliveryHost(TMainPanel& panel) : panel_(panel) {}
   HWND OwnerWindow() override { return panel_.hwnd(); }
   AppSettings& Settings() override { return panel_.settings_; }
-  bool ShowInEditor(output::CaptureResult& result, Destination destination) override {
+  bool ShowInEditor(output::CaptureResult& result, Destination destination,
+                    output::DeliveryOutcome& outcome) override {
     PanelEditorHost host(panel_);
     editor::TMainWin editor_window(host);
     if (!editor_window.Create()) return false;
@@ -93,6 +94,8 @@ class PanelDeliveryHost final : public output::DeliveryHost {
     editor_window.page().LoadCapture(std::move(result.image));
     editor_window.page().SetFinishMode(FinishModeOf(destination));
     editor_window.ShowModal();
+    // A done button that opened a folder or started the after-save program leaves that in front.
+    if (editor_window.page().opened_something()) outcome.opened_something = true;
     panel_.settings_.SaveBoard();
     if (HWND office = editor_window.page().office_window()) {
       // The done button pasted into Office: its window is the one to come back to.
@@ -153,6 +156,15 @@ std::optional<Image> TMainPanel::CaptureForEditor(editor::EditorCapture kind) {
     case editor::EditorCapture::kFullScreen: mode = CaptureMode::kFullScreen; break;
     case editor::EditorCapture::kFixed: mode = CaptureMode::kFixed; break;
     case editor::EditorCapture::kScrolling: NotAvailableYet(); return std::nullopt;
+    case editor::EditorCapture::kRepeat: {
+      CloseRunningCrosshair();
+      shape_regions_.Clear();
+      WaitCaptureDelay();
+      std::optional<output::CaptureResult> repeated = TakeRepeatCapture();
+      UpdateRepeatButton();
+      if (!repeated) return std::nullopt;
+      return std::move(repeated->image);
+    }
   }
   CloseRunningCrosshair();
   shape_regions_.Clear();
@@ -330,7 +342,9 @@ std::optional<output::CaptureResult> TMainPanel::ActiveWindowMode() {
   if (!grab) return std::nullopt;
   capture::Win32WindowQuery windows;
   const WindowContext ctx{windows, desktop, capture::CurrentSystemFacts()};
-  const auto object = CreateWinObject(ctx, capture::FromHwnd(target));
+  auto object = CreateWinObject(ctx, capture::FromHwnd(target));
+  // A window of a program that does not know the screen's DPI reports unscaled rectangles.
+  if (object) CheckWinObjectDpi(ctx, *object);
   if (!object || object->bounds.IsEmpty()) return FullScreenMode();
   auto cut = CutWindowImage(grab->view(), CutWindow(*object), ShapeFillColour(CaptureMode::kActiveWindow, SwitchesOf(s)));
   if (!cut) return std::nullopt;
@@ -372,13 +386,24 @@ void TMainPanel::RepeatLastCapture() {
     UpdateRepeatButton();
     return;
   }
+  // An open editor takes the repeated capture into itself, as it does the other captures.
+  if (EditorTakesCommands()) {
+    open_editor_->page().CaptureIntoPage(editor::EditorCapture::kRepeat);
+    return;
+  }
   win::Flags().busy = true;
   panel_was_visible_ = IsWindowVisible(hwnd()) != FALSE;
   shape_regions_.Clear();
   HidePanelForCapture();
   WaitCaptureDelay();
   remembered_foreground_ = GetForegroundWindow();
+  FinishCapture(TakeRepeatCapture());
+}
 
+std::optional<output::CaptureResult> TMainPanel::TakeRepeatCapture() {
+  const DesktopLayout desktop = capture::CurrentDesktopLayout();
+  capture::Win32WindowQuery windows;
+  if (!ValidateRepeatRecord(repeat_, desktop, windows)) return std::nullopt;
   std::optional<output::CaptureResult> result;
   const auto& s = settings_.program;
   auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
@@ -387,7 +412,8 @@ void TMainPanel::RepeatLastCapture() {
     switch (repeat_.kind) {
       case RepeatKind::kWindow: {
         const WindowContext ctx{windows, desktop, capture::CurrentSystemFacts()};
-        const auto object = CreateWinObject(ctx, repeat_.window);
+        auto object = CreateWinObject(ctx, repeat_.window);
+        if (object) CheckWinObjectDpi(ctx, *object);
         if (object && !object->bounds.IsEmpty()) {
           cut = CutWindowImage(grab->view(), CutWindow(*object), RepeatFillColour(repeat_.kind, SwitchesOf(s)));
         } else {
@@ -408,7 +434,9 @@ void TMainPanel::RepeatLastCapture() {
         const WindowContext ctx{windows, desktop, capture::CurrentSystemFacts()};
         std::vector<WinObject> objects;
         for (WindowHandle w : repeat_.windows) {
-          if (auto object = CreateWinObject(ctx, w); object && !object->bounds.IsEmpty()) {
+          auto object = CreateWinObject(ctx, w);
+          if (object) CheckWinObjectDpi(ctx, *object);
+          if (object && !object->bounds.IsEmpty()) {
             objects.push_back(std::move(*object));
           }
         }
@@ -430,7 +458,7 @@ void TMainPanel::RepeatLastCapture() {
       if (result) result->whole_area = true;
     }
   }
-  FinishCapture(std::move(result));
+  return result;
 }
 
 void TMainPanel::UpdateRepeatButton() {

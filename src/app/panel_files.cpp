@@ -8,12 +8,11 @@
 
 #include "app/capture_panel.h"
 #include "common/app_state.h"
+#include "common/clipboard_picture.h"
 #include "common/message_box.h"
 #include "common/message_pump.h"
 #include "common/text.h"
 #include "core/base/utf.h"
-#include "core/image/bmp_codec.h"
-#include "core/image/stream.h"
 #include "editor/editor_host.h"
 #include "editor/editor_window.h"
 
@@ -38,18 +37,13 @@ std::u16string FileNameOf(const std::u16string& path) {
   return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
-bool ClipboardHasPicture() {
-  return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP) ||
-         IsClipboardFormatAvailable(CF_METAFILEPICT) || IsClipboardFormatAvailable(CF_ENHMETAFILE);
-}
-
 }  // namespace
 
 HMENU TMainPanel::MakeOpenFileMenu(bool for_tray) {
   HMENU menu = CreatePopupMenu();
   AppendMenuW(menu, MF_STRING, kCmdBrowseFile, L"打开文件 ...");
-  // With an editor open, the import would be its paste, which this build does not have yet.
-  const bool can_paste = ClipboardHasPicture() && !win::Flags().busy;
+  // With an editor open, the import goes into it.
+  const bool can_paste = win::ClipboardHasPicture() && (!win::Flags().busy || EditorTakesCommands());
   AppendMenuW(menu, MF_STRING | (can_paste ? 0 : MF_GRAYED), kCmdPasteFromClipboard, L"从剪贴板导入\tCtrl+V");
   const auto& recent = settings_.recent_files;
   if (settings_.program.Get(prog::KeepRecentFiles) && !recent.empty()) {
@@ -146,18 +140,13 @@ void TMainPanel::BrowseFileCommand() {
 }
 
 void TMainPanel::PasteFromClipboardCommand() {
-  if (!IsClipboardFormatAvailable(CF_DIB) || !OpenClipboard(hwnd())) return;
-  std::optional<Image> picture;
-  if (HGLOBAL data = GetClipboardData(CF_DIB)) {
-    const size_t size = GlobalSize(data);
-    if (const void* bytes = GlobalLock(data)) {
-      SpanStream stream(std::span<const uint8_t>(static_cast<const uint8_t*>(bytes), size));
-      if (auto image = DecodeDib(stream)) picture = std::move(*image);
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
+  std::optional<Image> picture = win::ReadClipboardPicture(hwnd());
   if (!picture) return;
+  if (open_editor_) {
+    // The open editor takes it (asking first when its picture has changes).
+    if (EditorTakesCommands()) open_editor_->page().ReplaceWithCapture(std::move(*picture));
+    return;
+  }
   RunEditor([&](editor::TMainWin& w) {
     w.page().LoadCapture(std::move(*picture));
     return true;

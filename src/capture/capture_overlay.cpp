@@ -102,17 +102,7 @@ void CaptureOverlay::Activate() {
   // A full-screen window shown while another program has the foreground does not get the keyboard
   // until it is clicked; take the foreground the polite way first, then by a click if needed.
   SetForegroundWindow(hwnd());
-  if (GetForegroundWindow() != hwnd()) {
-    POINT pt;
-    GetCursorPos(&pt);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    active_ = false;  // the synthetic click must not count as the user's
-    SendInput(2, inputs, sizeof(INPUT));
-    win::ProcessPendingMessages();
-  }
+  if (GetForegroundWindow() != hwnd()) ClickForForeground();
   SetFocus(hwnd());
   // Mouse messages that queued up before now belong to no one.
   MSG m;
@@ -120,6 +110,39 @@ void CaptureOverlay::Activate() {
   }
   active_ = true;
   OverlayMouseMove(PointerPosition());
+}
+
+void CaptureOverlay::ClickForForeground() {
+  // The click goes to the overlay's bottom-right pixel, once the overlay is the window there.
+  RECT r;
+  GetWindowRect(hwnd(), &r);
+  const POINT target{r.right - 1, r.bottom - 1};
+  Sleep(100);
+  const DWORD shown_wait = GetTickCount();
+  while (WindowFromPoint(target) != hwnd() && GetTickCount() - shown_wait < 1000) {
+    win::ProcessPendingMessages();
+    Sleep(10);
+  }
+  if (WindowFromPoint(target) != hwnd()) return;
+  POINT old;
+  GetCursorPos(&old);
+  SetCursorPos(target.x, target.y);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  // The synthetic click reaches the queue some time after it was sent: it is swallowed when it
+  // arrives, and the overlay starts counting clicks only after its button-up was seen (or after a
+  // second without it), so it can never count as the user's.
+  swallowing_click_ = true;
+  SendInput(2, inputs, sizeof(INPUT));
+  const DWORD sent = GetTickCount();
+  while (swallowing_click_ && GetTickCount() - sent < 1000) {
+    win::ProcessPendingMessages();
+    if (swallowing_click_) Sleep(5);
+  }
+  swallowing_click_ = false;
+  SetCursorPos(old.x, old.y);
 }
 
 LRESULT CaptureOverlay::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -140,11 +163,18 @@ LRESULT CaptureOverlay::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (active_) OverlayMouseMove(p);
       return 0;
     case WM_LBUTTONDOWN:
+      if (swallowing_click_) return 0;
+      [[fallthrough]];
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       if (active_) OverlayButtonDown(msg, p);
       return 0;
     case WM_LBUTTONUP:
+      if (swallowing_click_) {
+        swallowing_click_ = false;  // the synthetic click is over
+        return 0;
+      }
+      [[fallthrough]];
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
       if (active_) OverlayButtonUp(msg, p);

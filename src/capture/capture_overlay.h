@@ -45,6 +45,8 @@ class CaptureOverlay : public win::Window {
 
  private:
   void Activate();
+  // Takes the foreground with a synthetic click on the overlay, which is swallowed.
+  void ClickForForeground();
 
   const Image& frozen_;
   DesktopLayout desktop_;
@@ -53,6 +55,7 @@ class CaptureOverlay : public win::Window {
   HGDIOBJ frozen_old_ = nullptr;
   bool active_ = false;
   bool activation_pending_ = true;
+  bool swallowing_click_ = false;
   bool done_ = false;
   bool result_ = false;
 };

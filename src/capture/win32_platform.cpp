@@ -93,6 +93,8 @@ std::optional<geo::Region> Win32WindowQuery::OwnRegion(WindowHandle window) {
   HRGN rgn = CreateRectRgn(0, 0, 0, 0);
   const int kind = GetWindowRgn(ToHwnd(window), rgn);
   std::optional<geo::Region> result;
+  // An empty shape is a window with nothing to pick, not a plain rectangle.
+  if (kind == NULLREGION) result = geo::Region{};
   if (kind == SIMPLEREGION || kind == COMPLEXREGION) {
     const DWORD size = GetRegionData(rgn, 0, nullptr);
     std::vector<BYTE> buffer(size);

@@ -192,7 +192,7 @@ bool TWindowCapture::OverlayKey(WPARAM vk) {
   switch (vk) {
     case VK_RETURN:
     case VK_SPACE:
-      if (picker_.highlight_view()) return true;
+      // In the Shift highlight view too: it shows what Enter will take.
       Act(picker_.Confirm());
       return true;
     case VK_SHIFT:

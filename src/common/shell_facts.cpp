@@ -32,10 +32,24 @@ KnownFolders CurrentKnownFolders() {
   return folders;
 }
 
+namespace {
+
+std::wstring WithoutTrailingSlashes(std::wstring path) {
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+bool FolderExists(const std::wstring& folder) {
+  if (folder.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(WithoutTrailingSlashes(folder).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool MakeFolderPath(const std::wstring& folder) {
   if (folder.empty()) return false;
-  std::wstring path = folder;
-  while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  const std::wstring path = WithoutTrailingSlashes(folder);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);

@@ -10,5 +10,7 @@ UserIdentity CurrentUserIdentity();
 KnownFolders CurrentKnownFolders();
 // Creates a folder and its parents; true when it exists afterwards.
 bool MakeFolderPath(const std::wstring& folder);
+// True when the path names an existing folder (a trailing backslash allowed); a file is not one.
+bool FolderExists(const std::wstring& folder);
 
 }  // namespace cv::win

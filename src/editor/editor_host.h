@@ -12,7 +12,10 @@
 namespace cv::editor {
 
 // The captures the editor's own buttons start.
-enum class EditorCapture { kActiveWindow, kWindowObject, kRectangle, kFreehand, kFullScreen, kScrolling, kFixed };
+enum class EditorCapture {
+  kActiveWindow, kWindowObject, kRectangle, kFreehand, kFullScreen, kScrolling, kFixed,
+  kRepeat,  // the last capture again (the panel's repeat command)
+};
 
 class EditorHost {
  public:

@@ -10,6 +10,7 @@
 #include "common/message_box.h"
 #include "common/modal_loop.h"
 #include "common/program_icon.h"
+#include "common/shell_facts.h"
 #include "common/text.h"
 
 namespace cv::editor {
@@ -22,12 +23,6 @@ constexpr int kClientHeight = 350;
 constexpr int kMargin = 12;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 28;
-
-bool FolderExists(const std::wstring& folder) {
-  if (folder.empty()) return false;
-  const DWORD a = GetFileAttributesW(folder.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool IsFile(const std::wstring& path) {
   if (path.empty()) return false;
@@ -126,7 +121,7 @@ TAddRemovePrograms::~TAddRemovePrograms() {
 
 std::wstring TAddRemovePrograms::StartFolder(const std::u16string& exe_initial_path) {
   const std::wstring given = win::ToWide(exe_initial_path);
-  if (FolderExists(given)) return given;
+  if (win::FolderExists(given)) return given;
   return ProgramFilesFolder();
 }
 

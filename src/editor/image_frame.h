@@ -78,6 +78,8 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   // ---- Output commands (also for a hidden page) ----
   // The result path, or empty when nothing was saved.
   std::u16string SaveAsCommand();
+  // Saves to a chosen path with chosen options, as the save dialog's OK does (no dialog).
+  std::u16string SaveAsTo(const std::u16string& path, const SaveAsOptions& options);
   std::u16string AutoSaveCommand();
   bool CopyToClipboardCommand();
   // Pastes the image into Word, Excel or PowerPoint (their buttons and the output dispatch). True when
@@ -87,6 +89,8 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   bool handed_over() const { return handed_over_; }
   HWND office_window() const { return office_window_; }
   const std::u16string& last_saved_path() const { return last_saved_path_; }
+  // A save of this page opened a window of its own (the folder, the after-save program).
+  bool opened_something() const { return opened_something_; }
   // Hands the image to external editor `index` of the list and watches the file for its saves.
   void EditWithExternal(size_t index);
   // The list dialog of external editors; true when it closed with OK.
@@ -185,7 +189,6 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   void RefreshFileSize();
   void DoneCommand();
   void HandleDrop(const std::vector<std::wstring>& files);
-  std::u16string SaveAsTo(const std::u16string& path, const SaveAsOptions& options);
   void ReadBack(const std::u16string& path);
 
   // External editors (image_frame_external.cpp)
@@ -236,6 +239,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   win::ImageStrip ex_face_pictures_;        // the same at the toolbar's size
   std::u16string last_saved_path_;
   bool auto_close_suppressed_ = false;
+  bool opened_something_ = false;
   bool handed_over_ = false;
   HWND office_window_ = nullptr;
   int finish_mode_ = kFinishNone;

@@ -24,6 +24,7 @@
 #include "editor/save_as_dialog.h"
 #include "output/dispatch.h"
 #include "output/gdi_text_renderer.h"
+#include "output/pdf_output.h"
 
 namespace cv::editor {
 
@@ -31,11 +32,7 @@ namespace {
 
 const wchar_t* W16(const std::u16string& s) { return win::W(s.c_str()); }
 
-bool FolderExists(const std::u16string& folder) {
-  if (folder.empty()) return false;
-  const DWORD a = GetFileAttributesW(W16(folder));
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool FolderExists(const std::u16string& folder) { return win::FolderExists(win::ToWide(folder)); }
 
 std::u16string ShellFolder(int csidl) {
   wchar_t path[MAX_PATH] = L"";
@@ -483,6 +480,9 @@ std::u16string TimgFrame::SaveAsCommand() {
   request.type = type;
   request.estimatedJpegQuality = FileExists(file_name_) ? jpeg_quality_ : std::nullopt;
   request.options = SaveAsPresets(s, request.estimatedJpegQuality);
+  request.pdf = ReadPdfPageOptions(s, PdfSettingsGroup::kPages);
+  request.preview = image_.view();
+  request.pdfChanged = [&s](const PdfPageOptions& pdf) { StorePdfPageOptions(s, PdfSettingsGroup::kPages, pdf); };
   window_.SetDialogOpen(true);
   const auto answer = RunSaveAsDialog(request);
   window_.SetDialogOpen(false);
@@ -543,17 +543,8 @@ std::u16string TimgFrame::SaveAsTo(const std::u16string& path, const SaveAsOptio
       }
       if (!saved) DeleteFileW(W16(temp));
     } else if (*type == SaveAsType::kPdf) {
-      output::GdiTextRenderer text;  // footers in the system's fonts
-      ImageJpegEncoder jpeg;
-      SYSTEMTIME st;
-      GetLocalTime(&st);
-      PdfWriteContext context;
-      context.tallestMonitorHeight = GetSystemMetrics(SM_CYSCREEN);
-      context.now = {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
-      context.textRenderer = &text;
-      context.jpegEncoder = &jpeg;
-      const AutoSaveOptions pdf = ReadAutoSaveOptions(s, settings.ini.supportBmp);
-      saved = WriteImagePdf(std::filesystem::path(win::ToWide(path)), to_save, pdf.pdf, context);
+      // The save dialog's page settings (the auto-save group serves auto-save alone).
+      saved = output::WritePdfFile(to_save, path, ReadPdfPageOptions(s, PdfSettingsGroup::kPages), s);
     } else {
       saved = output::SaveImageSafely(to_save, path, EncodeOptionsFor(options));
     }
@@ -580,7 +571,7 @@ std::u16string TimgFrame::SaveAsTo(const std::u16string& path, const SaveAsOptio
     UpdatePageButtons();
   }
   // The picture counts as unchanged now.
-  undo_.ClearUndo();
+  undo_.Clear();  // a redo would put a state over the saved file that the file does not hold
   UpdateStatusBar();
   UpdateCommandStates();
   if (s.Get(prog::AutoCloseEditor) && window_.visible() && !auto_close_suppressed_ && !multi_page_rewrite) {
@@ -612,6 +603,7 @@ std::u16string TimgFrame::AutoSaveCommand() {
   output::DeliveryOutcome outcome;
   const std::u16string path = output::AutoSaveImage(image_, delivery, outcome);
   if (!path.empty()) last_saved_path_ = path;
+  if (outcome.opened_something) opened_something_ = true;
   return path;
 }
 
@@ -626,8 +618,8 @@ void TimgFrame::DoneCommand() {
       break;
     case kFinishFile: done = !SaveAsCommand().empty(); break;
     case kFinishAutoSave:
-      AutoSaveCommand();
-      done = true;  // auto-save closes in any case
+      // A failed save (its message shown) keeps the editor open with the picture.
+      done = !AutoSaveCommand().empty();
       break;
     case kFinishWord:
     case kFinishPowerPoint:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "output/pdf_options_dialog.h"
 
 namespace cv::editor {
 
@@ -25,6 +26,7 @@ constexpr int kStripHeight = 50;
 struct DialogState {
   const SaveAsRequest* request = nullptr;
   SaveAsOptions options;
+  PdfPageOptions pdf;
   HWND strip = nullptr;
   SaveAsType shown = SaveAsType::kJpeg;
 };
@@ -80,6 +82,7 @@ const Place kControls[] = {
     {kSaveOptBmpColours, L"COMBOBOX", L"", kCombo, 68, kRow1, 90, 60},
     // PCX, TGA, PDF
     {kSaveOptNone, L"STATIC", L"", kLabel, 15, kRow1 + 2, 270, 20},
+    {kSaveOptPdfSetup, L"BUTTON", L"PDF 页面设置...", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 15, kRow2 - 4, 80, 14},
 };
 
 // Which controls belong to which type.
@@ -90,6 +93,7 @@ bool BelongsTo(int id, SaveAsType type) {
     case SaveAsType::kGif: return id == kSaveOptGifColoursLabel || id == kSaveOptGifColours;
     case SaveAsType::kTiff: return id >= kSaveOptTiffColoursLabel && id <= kSaveOptTiffLzw;
     case SaveAsType::kBmp: return id == kSaveOptBmpColoursLabel || id == kSaveOptBmpColours;
+    case SaveAsType::kPdf: return id == kSaveOptNone || id == kSaveOptPdfSetup;
     default: return id == kSaveOptNone;
   }
 }
@@ -154,8 +158,7 @@ void ShowOptionsOf(DialogState& state, SaveAsType type) {
     ShowWindow(GetDlgItem(state.strip, p.id), BelongsTo(p.id, type) ? SW_SHOWNA : SW_HIDE);
   }
   ShowWindow(GetDlgItem(state.strip, kSaveOptJpegQualitySpin), type == SaveAsType::kJpeg ? SW_SHOWNA : SW_HIDE);
-  const wchar_t* none = type == SaveAsType::kPdf ? L"PDF 页面使用自动保存设置中的页面大小、边距和页脚。"
-                                                 : L"此格式没有可设置的选项。";
+  const wchar_t* none = type == SaveAsType::kPdf ? L"页面大小、品质、边距和页脚：" : L"此格式没有可设置的选项。";
   SetDlgItemTextW(state.strip, kSaveOptNone, none);
   // "格式选项 - JPG": the group names the type whose options it shows.
   std::wstring group = L"格式选项 - " + win::ToWide(std::u16string(SaveAsTypeDetails(type).extension.substr(1)));
@@ -213,7 +216,7 @@ void FollowTypeInName(HWND dialog, SaveAsType type) {
   SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(W16(name)));
 }
 
-UINT_PTR CALLBACK StripHook(HWND strip, UINT msg, WPARAM, LPARAM lp) {
+UINT_PTR CALLBACK StripHook(HWND strip, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
     const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lp);
     auto* state = reinterpret_cast<DialogState*>(ofn->lCustData);
@@ -224,6 +227,14 @@ UINT_PTR CALLBACK StripHook(HWND strip, UINT msg, WPARAM, LPARAM lp) {
     return FALSE;
   }
   auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(strip, GWLP_USERDATA));
+  if (state && msg == WM_COMMAND && LOWORD(wp) == kSaveOptPdfSetup && HIWORD(wp) == BN_CLICKED) {
+    // The page setup dialog, over the save dialog; OK stores its values at once.
+    if (output::RunPdfOptionsDialog(GetParent(strip), state->pdf, state->request->preview) &&
+        state->request->pdfChanged) {
+      state->request->pdfChanged(state->pdf);
+    }
+    return 1;
+  }
   if (!state || msg != WM_NOTIFY) return 0;
   const auto* note = reinterpret_cast<const OFNOTIFYW*>(lp);
   HWND dialog = GetParent(strip);
@@ -257,6 +268,7 @@ std::optional<SaveAsAnswer> RunSaveAsDialog(const SaveAsRequest& request) {
   DialogState state;
   state.request = &request;
   state.options = request.options;
+  state.pdf = request.pdf;
 
   const std::u16string filter = SaveAsFilterString();
   std::vector<wchar_t> file(32768, L'\0');

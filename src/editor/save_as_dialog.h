@@ -5,10 +5,13 @@
 // of every type are handed back, since the typed extension decides the format in the end.
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/image/image.h"
 #include "core/output/save_formats.h"
+#include "core/pdf/page_options.h"
 
 namespace cv::editor {
 
@@ -19,6 +22,11 @@ struct SaveAsRequest {
   std::optional<SaveAsType> type;         // the type list's starting entry
   SaveAsOptions options;                  // the presets
   std::optional<int> estimatedJpegQuality;  // of the page's own JPEG, shown beside the quality
+  // PDF: the page settings the setup button starts from, the picture its preview shows, and where
+  // the values go when the setup dialog closes with OK (at once, whatever the save dialog does).
+  PdfPageOptions pdf;
+  ConstImageView preview;
+  std::function<void(const PdfPageOptions&)> pdfChanged;
 };
 
 struct SaveAsAnswer {
@@ -44,6 +52,7 @@ enum SaveAsOptionControl : int {
   kSaveOptTiffColoursLabel, kSaveOptTiffColours, kSaveOptTiffLzw,
   kSaveOptBmpColoursLabel, kSaveOptBmpColours,
   kSaveOptNone,
+  kSaveOptPdfSetup,
 };
 
 }  // namespace cv::editor

@@ -8,6 +8,7 @@
 #include "common/message_box.h"
 #include "common/shell_facts.h"
 #include "common/text.h"
+#include "core/capture/capture_records.h"
 #include "core/image/bmp_codec.h"
 #include "core/image/codec.h"
 #include "core/image/quantize.h"
@@ -16,7 +17,7 @@
 #include "core/output/file_naming.h"
 #include "core/output/save_formats.h"
 #include "core/pdf/from_image.h"
-#include "output/gdi_text_renderer.h"
+#include "output/pdf_output.h"
 
 namespace cv::output {
 
@@ -99,8 +100,14 @@ Status SaveImageSafely(ConstImageView image, const std::u16string& path, const E
 }
 
 bool CopyImageToClipboard(HWND owner, ConstImageView image) {
-  if (image.empty() || (image.format() != PixelFormat::kBgr24 && image.format() != PixelFormat::kBgra32)) {
-    return false;
+  if (image.empty()) return false;
+  // Palette and grey pictures (a GIF or an 8-bit PNG read back after saving) go as their colours.
+  std::optional<Image> converted;
+  if (image.format() != PixelFormat::kBgr24 && image.format() != PixelFormat::kBgra32) {
+    auto colours = ConvertFormat(image, HasTransparency(image) ? PixelFormat::kBgra32 : PixelFormat::kBgr24);
+    if (!colours) return false;
+    converted = std::move(*colours);
+    image = converted->view();
   }
   const int w = image.width();
   const int h = image.height();
@@ -210,15 +217,7 @@ std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutco
 
   Status saved;
   if (options.format == AutoSaveFormat::kPdf) {
-    GdiTextRenderer text;
-    ImageJpegEncoder jpeg;
-    const LocalDateTime now = clock.Now();
-    PdfWriteContext context;
-    context.tallestMonitorHeight = GetSystemMetrics(SM_CYSCREEN);
-    context.now = {now.year, now.month, now.day, now.hour, now.minute, now.second};
-    context.textRenderer = &text;
-    context.jpegEncoder = &jpeg;
-    saved = WriteImagePdf(std::filesystem::path(std::wstring(win::ToWide(*path))), image.view(), options.pdf, context);
+    saved = WritePdfFile(image.view(), *path, options.pdf, settings);
   } else {
     // Grey before saving, on a copy: the editor's image keeps its colours.
     std::optional<Image> grey;
@@ -257,7 +256,9 @@ std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutco
     if (options.format != AutoSaveFormat::kPdf) {
       if (auto f = LoadImageFile(*path)) saved_back = std::move(*f);
     }
-    ClipboardDelivery(owner, saved_back ? saved_back->view() : image.view(), settings);
+    if (!ClipboardDelivery(owner, saved_back ? saved_back->view() : image.view(), settings)) {
+      win::ShowMessage(owner, L"图像已保存，但无法复制到剪贴板。", win::MessageIcon::kError);
+    }
   }
   if (settings.Get(prog::AutoDisplayMessage) && files.FileExists(*path)) {
     win::ShowMessage(owner, win::ToWide(SavedMessage(*path)), win::MessageIcon::kInformation);
@@ -286,18 +287,21 @@ DeliveryOutcome DispatchCaptureResult(CaptureResult& result, DeliveryHost& host)
   if (destination == Destination::kAutoSave) {
     const std::u16string folder = ExpandFolderMacros(settings.Get(prog::AutoOutputFolder),
                                                      win::CurrentKnownFolders(), win::CurrentUserIdentity());
-    if (folder.empty() || GetFileAttributesW(win::W(folder.c_str())) == INVALID_FILE_ATTRIBUTES) {
+    // A folder that is missing, or that names a file, cannot take the capture: the editor does.
+    if (!win::FolderExists(win::ToWide(folder))) {
       destination = Destination::kEditor;
     }
   }
-  if (settings.Get(prog::AutoCopyToClipboard) && destination != Destination::kClipboard) {
-    CopyImageToClipboard(host.OwnerWindow(), result.image.view());
-  }
+  cv::CaptureResult facts;
+  facts.destination = static_cast<int>(destination);
+  facts.preview_in_editor = settings.Get(prog::PreviewInEditor);
+  facts.auto_copy_to_clipboard = settings.Get(prog::AutoCopyToClipboard);
+  if (facts.AlsoCopiesToClipboard()) CopyImageToClipboard(host.OwnerWindow(), result.image.view());
   const bool preview = settings.Get(prog::PreviewInEditor) && destination != Destination::kEditor &&
                        destination != Destination::kDraw;
   if (preview || destination == Destination::kEditor || destination == Destination::kDraw) {
     // The user finishes the delivery in the editor, with the destination's done button.
-    outcome.succeeded = host.ShowInEditor(result, preview ? destination : Destination::kEditor);
+    outcome.succeeded = host.ShowInEditor(result, preview ? destination : Destination::kEditor, outcome);
     return outcome;
   }
   switch (destination) {

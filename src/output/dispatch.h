@@ -36,8 +36,9 @@ class OutputHost {
 class DeliveryHost : public OutputHost {
  public:
   // Shows the capture in the editor, with the done button of `destination` when it is not the
-  // editor itself (the preview); false when the editor cannot be shown.
-  virtual bool ShowInEditor(CaptureResult& result, Destination destination) = 0;
+  // editor itself (the preview); false when the editor cannot be shown. What the done button
+  // opened (a folder, the after-save program) is noted in `outcome`.
+  virtual bool ShowInEditor(CaptureResult& result, Destination destination, DeliveryOutcome& outcome) = 0;
   // Runs a delivery on a hidden editor page that holds the capture.
   virtual void DeliverFromPage(CaptureResult& result, PageDelivery what, DeliveryOutcome& outcome) = 0;
 };

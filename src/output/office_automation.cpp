@@ -213,8 +213,12 @@ bool SendToOffice(OfficeApp app, HWND owner, bool activate, HWND* window, Office
     if (IsIconic(main_window)) ShowWindow(main_window, SW_RESTORE);
     SetForegroundWindow(main_window);
   }
-  // A paste the application refuses (no document open, say) is no delivery.
-  if (!Paste(app, application)) return false;
+  // A paste the application refuses (no document open, say) is no delivery, and the user is told.
+  if (!Paste(app, application)) {
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    win::ShowMessage(owner, win::ToWide(info.pasteRefusedMessage), win::MessageIcon::kError);
+    return false;
+  }
   if (window) *window = main_window;
   return true;
 }

@@ -110,9 +110,13 @@ e2e_stop_all() {
   for cls in $CROSSHAIR $RECORDER $PANEL; do
     inspect_now send "$cls" CVQuitNow >/dev/null 2>&1 || true
   done
-  inspect_now wait-gone $PANEL 5000 >/dev/null || true
+  if ! inspect_now wait-gone $PANEL 5000 >/dev/null; then
+    # Still there: an editor asked about its changes. The next scenario must start clean.
+    pkill -f 'CVCapture.exe' >/dev/null 2>&1 || true
+    inspect_now wait-gone $PANEL 5000 >/dev/null || true
+  fi
   inspect_now wait-gone $RECORDER 2000 >/dev/null || true
   inspect_now wait-gone $CROSSHAIR 2000 >/dev/null || true
   # Helpers a scenario left running (a held hotkey, a test pattern) end with it.
-  pkill -f 'wininspect.exe (hold-hotkey|pattern)' >/dev/null 2>&1 || true
+  pkill -f 'wininspect.exe (hold-hotkey|hold-file|pattern)' >/dev/null 2>&1 || true
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/app_settings.h"
 #include "common/text.h"
 #include "core/image/codec.h"
 #include "editor/editor_window.h"
+#include "message_box_answerer.h"
 
 namespace cv::editor {
 namespace {
@@ -150,6 +152,22 @@ TEST_F(EditorPageTest, TurnsUndoAndRedo) {
   EXPECT_TRUE(page().QueryClose());
 }
 
+TEST_F(EditorPageTest, SavingEmptiesUndoAndRedo) {
+  // A step left on the redo stack would put a state over the saved file that the file does not
+  // hold, and the page would count as unchanged with it.
+  page().LoadCapture(Flat(60, 20, 0));
+  page().HandleCommand(kEdRotateRight, 0);
+  page().HandleCommand(kEdFlipHorizontal, 0);
+  page().HandleCommand(kEdUndo, 0);
+  ASSERT_TRUE(page().undo_stack().can_redo());
+  const std::u16string path = TempFile(u"saved.png");
+  files_.push_back(path);
+  ASSERT_EQ(path, page().SaveAsTo(path, SaveAsOptions{}));
+  EXPECT_FALSE(page().undo_stack().can_undo());
+  EXPECT_FALSE(page().undo_stack().can_redo());
+  EXPECT_FALSE(IsWindowEnabled(Control(kEdRedo)));
+}
+
 TEST_F(EditorPageTest, ZoomCommandsFromTheMenu) {
   page().LoadCapture(Flat(3000, 2000, 0));
   struct Step {
@@ -182,6 +200,45 @@ TEST_F(EditorPageTest, FinishModeShowsTheDoneButton) {
   EXPECT_EQ(L"完成（打印机）", TextOf(Control(kEdDone)));
   EXPECT_FALSE(Shown(Control(kEdPrint)));
   EXPECT_FALSE(IsWindowEnabled(Control(kEdDone)));  // printing comes later
+}
+
+}  // namespace
+}  // namespace cv::editor
+
+namespace cv::editor {
+namespace {
+
+bool CloseRequested(HWND window) {
+  MSG msg;
+  return PeekMessageW(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE;
+}
+
+TEST_F(EditorPageTest, TheAutoSaveDoneButtonClosesOnlyAfterASave) {
+  // The done button of a preview: when the save fails (its message shown) the editor stays open
+  // with the capture, which would otherwise be lost.
+  const std::u16string not_a_folder = TempFile(u"not-a-folder");
+  files_.push_back(not_a_folder);
+  HANDLE h = CreateFileW(win::W(not_a_folder.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  page().LoadCapture(Flat(30, 20, 0));
+  page().SetFinishMode(kFinishAutoSave);
+  ShowWindow(window_->hwnd(), SW_SHOWNOACTIVATE);
+  settings_.program.Set(prog::AutoOutputFolder, not_a_folder + u"\\");
+  {
+    test::MessageBoxAnswerer answerer;
+    page().HandleCommand(kEdDone, 0);
+    EXPECT_EQ(1, answerer.answered());
+  }
+  EXPECT_FALSE(CloseRequested(window_->hwnd()));
+  EXPECT_EQ(30, page().image().width());
+
+  const std::u16string folder = TempFile(u"shots");
+  CreateDirectoryW(win::W(folder.c_str()), nullptr);
+  settings_.program.Set(prog::AutoOutputFolder, folder + u"\\");
+  page().HandleCommand(kEdDone, 0);
+  EXPECT_TRUE(CloseRequested(window_->hwnd()));
+  std::filesystem::remove_all(std::filesystem::path(win::ToWide(folder)));
 }
 
 }  // namespace

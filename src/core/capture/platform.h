@@ -79,7 +79,8 @@ class WindowQuery {
   virtual WindowStyle Style(WindowHandle window) = 0;
   virtual bool IsZoomed(WindowHandle window) = 0;
   virtual bool PlacementMaximized(WindowHandle window) = 0;
-  // The window's own shape, relative to its window rectangle; none when it has no shape.
+  // The window's own shape, relative to its window rectangle; none when it has no shape of its
+  // own, an empty region when its shape is empty (nothing of it shows: it cannot be picked).
   virtual std::optional<geo::Region> OwnRegion(WindowHandle window) = 0;
   // The taskbar's window rectangle (screen); none when there is no taskbar.
   virtual std::optional<geo::Rect> TaskbarRect() = 0;

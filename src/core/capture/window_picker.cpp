@@ -51,6 +51,8 @@ WindowPicker::Outcome WindowPicker::Release(PickButton button, PickModifiers mod
 
 WindowPicker::Outcome WindowPicker::Confirm() {
   if (multi_select_) return Outcome::kFinishMarked;
+  // In the highlight view Enter takes what it shows: the outlined window.
+  if (highlight_view_) return current_ != nullptr ? Outcome::kFinishWindow : Outcome::kCancel;
   const Outcome o = Release(PickButton::kLeft, {});
   // Enter closes the overlay even with nothing outlined.
   return o == Outcome::kNone ? Outcome::kCancel : o;

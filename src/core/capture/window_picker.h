@@ -67,8 +67,8 @@ class WindowPicker {
   // Mouse button released. Ctrl-click marks the outlined object and keeps the overlay open; a
   // plain click finishes; any other button cancels.
   Outcome Release(PickButton button, PickModifiers mods);
-  // Enter or Space: with marked objects, finish with them alone; otherwise as a plain click. The
-  // overlay closes either way.
+  // Enter or Space: with marked objects, finish with them alone; otherwise as a plain click (in the
+  // highlight view: the outlined window it shows). The overlay closes either way.
   Outcome Confirm();
 
   // Shift held: only the outlined window (or the marked ones) on white; the tips panels hide and

@@ -10,9 +10,12 @@ namespace cv {
 namespace {
 
 constexpr std::array<OfficeAppInfo, 3> kOfficeApps = {{
-    {OfficeApp::kWord, u"Word.Application", u"找不到 Microsoft Word！", true},
-    {OfficeApp::kExcel, u"Excel.Application", u"找不到 Microsoft Excel！", false},
-    {OfficeApp::kPowerPoint, u"PowerPoint.Application", u"找不到 Microsoft PowerPoint！", true},
+    {OfficeApp::kWord, u"Word.Application", u"找不到 Microsoft Word！", true,
+     u"无法粘贴到 Microsoft Word。\r\r请确认它已打开一个可以编辑的文档。"},
+    {OfficeApp::kExcel, u"Excel.Application", u"找不到 Microsoft Excel！", false,
+     u"无法粘贴到 Microsoft Excel。\r\r请确认它已打开一个可以编辑的工作簿。"},
+    {OfficeApp::kPowerPoint, u"PowerPoint.Application", u"找不到 Microsoft PowerPoint！", true,
+     u"无法粘贴到 Microsoft PowerPoint。\r\r请确认它已打开一个可以编辑的演示文稿。"},
 }};
 
 }  // namespace

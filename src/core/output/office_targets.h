@@ -14,8 +14,9 @@ enum class OfficeApp { kWord, kExcel, kPowerPoint };
 struct OfficeAppInfo {
   OfficeApp app;
   std::u16string_view progId;           // "Word.Application", ...
-  std::u16string_view notFoundMessage;  // shown with an error icon
-  bool activates;                       // `Activate` is called when asked to bring it forward
+  std::u16string_view notFoundMessage;      // shown with an error icon
+  bool activates;                           // `Activate` is called when asked to bring it forward
+  std::u16string_view pasteRefusedMessage;  // it runs but refused the picture (error icon)
 };
 const OfficeAppInfo& OfficeAppDetails(OfficeApp app);
 

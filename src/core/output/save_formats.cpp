@@ -95,20 +95,70 @@ AutoSaveOptions ReadAutoSaveOptions(const TProgramSettings& settings, bool suppo
   o.jpegGrey = grey && o.format == AutoSaveFormat::kJpeg;
   o.greyBeforeSave = grey && o.format != AutoSaveFormat::kPdf;
 
-  PdfPageOptions& p = o.pdf;
-  p.pageSize = settings.Get(prog::AutoPDF_PageSize);
-  p.quality = settings.Get(prog::AutoPDF_Quality);
-  p.grey = settings.Get(prog::AutoPDF_Gray);
-  p.centred = settings.Get(prog::AutoPDF_PageCentered);
-  p.top = settings.Get(prog::AutoPDF_Top);
-  p.bottom = settings.Get(prog::AutoPDF_Bottom);
-  p.left = settings.Get(prog::AutoPDF_Left);
-  p.right = settings.Get(prog::AutoPDF_Right);
-  p.landscape = settings.Get(prog::AutoPDF_Landscape);
-  p.pageNumber = settings.Get(prog::AutoPDF_ShowPageN);
-  p.date = settings.Get(prog::AutoPDF_ShowDate);
-  p.time = settings.Get(prog::AutoPDF_ShowTime);
+  o.pdf = ReadPdfPageOptions(settings, PdfSettingsGroup::kAutoSave);
   return o;
+}
+
+namespace {
+
+// The twelve keys of one group, in the order of PdfPageOptions.
+struct PdfKeys {
+  decltype(prog::AutoPDF_PageSize) pageSize;
+  decltype(prog::AutoPDF_Quality) quality;
+  decltype(prog::AutoPDF_Gray) grey;
+  decltype(prog::AutoPDF_PageCentered) centred;
+  decltype(prog::AutoPDF_Top) top, bottom, left, right;
+  decltype(prog::AutoPDF_Landscape) landscape;
+  decltype(prog::AutoPDF_ShowPageN) pageNumber;
+  decltype(prog::AutoPDF_ShowDate) date;
+  decltype(prog::AutoPDF_ShowTime) time;
+};
+
+PdfKeys KeysOf(PdfSettingsGroup group) {
+  if (group == PdfSettingsGroup::kAutoSave) {
+    return {prog::AutoPDF_PageSize, prog::AutoPDF_Quality, prog::AutoPDF_Gray, prog::AutoPDF_PageCentered,
+            prog::AutoPDF_Top,      prog::AutoPDF_Bottom,  prog::AutoPDF_Left, prog::AutoPDF_Right,
+            prog::AutoPDF_Landscape, prog::AutoPDF_ShowPageN, prog::AutoPDF_ShowDate, prog::AutoPDF_ShowTime};
+  }
+  return {prog::PDF_Tavik_PageSize, prog::PDF_Tavik_Quality, prog::PDF_Tavik_Gray, prog::PDF_Tavik_PageCentered,
+          prog::PDF_Tavik_Top,      prog::PDF_Tavik_Bottom,  prog::PDF_Tavik_Left, prog::PDF_Tavik_Right,
+          prog::PDF_Tavik_Landscape, prog::PDF_Tavik_ShowPageN, prog::PDF_Tavik_ShowDate, prog::PDF_Tavik_ShowTime};
+}
+
+}  // namespace
+
+PdfPageOptions ReadPdfPageOptions(const TProgramSettings& settings, PdfSettingsGroup group) {
+  const PdfKeys k = KeysOf(group);
+  PdfPageOptions p;
+  p.pageSize = settings.Get(k.pageSize);
+  p.quality = settings.Get(k.quality);
+  p.grey = settings.Get(k.grey);
+  p.centred = settings.Get(k.centred);
+  p.top = settings.Get(k.top);
+  p.bottom = settings.Get(k.bottom);
+  p.left = settings.Get(k.left);
+  p.right = settings.Get(k.right);
+  p.landscape = settings.Get(k.landscape);
+  p.pageNumber = settings.Get(k.pageNumber);
+  p.date = settings.Get(k.date);
+  p.time = settings.Get(k.time);
+  return p;
+}
+
+void StorePdfPageOptions(TProgramSettings& settings, PdfSettingsGroup group, const PdfPageOptions& p) {
+  const PdfKeys k = KeysOf(group);
+  settings.Set(k.pageSize, p.pageSize);
+  settings.Set(k.quality, p.quality);
+  settings.Set(k.grey, p.grey);
+  settings.Set(k.centred, p.centred);
+  settings.Set(k.top, p.top);
+  settings.Set(k.bottom, p.bottom);
+  settings.Set(k.left, p.left);
+  settings.Set(k.right, p.right);
+  settings.Set(k.landscape, p.landscape);
+  settings.Set(k.pageNumber, p.pageNumber);
+  settings.Set(k.date, p.date);
+  settings.Set(k.time, p.time);
 }
 
 std::span<const SaveAsTypeInfo> SaveAsTypes() { return kSaveAsTypes; }

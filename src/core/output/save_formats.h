@@ -59,6 +59,13 @@ struct AutoSaveOptions {
 };
 AutoSaveOptions ReadAutoSaveOptions(const TProgramSettings& settings, bool supportBmp);
 
+// The two groups of PDF page settings: `AutoPDF_*` for auto-save, `PDF_Tavik_*` for the save
+// dialog, e-mail attachments and the conversion window. Whenever a PDF is written, the options it
+// used are stored in the `PDF_Tavik_*` group.
+enum class PdfSettingsGroup { kAutoSave, kPages };
+PdfPageOptions ReadPdfPageOptions(const TProgramSettings& settings, PdfSettingsGroup group);
+void StorePdfPageOptions(TProgramSettings& settings, PdfSettingsGroup group, const PdfPageOptions& options);
+
 // The file types the save-as dialog knows, in the order its extension list names them.
 enum class SaveAsType { kJpeg, kBmp, kGif, kTiff, kPng, kPcx, kTga, kPdf };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where PDF bytes go. Files and memory share one writing path; a file that was not completed is
-// removed rather than left half-written.
+// never left half-written, and never costs the file it was to replace.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,8 +28,9 @@ class MemoryByteSink : public PdfByteSink {
   std::vector<uint8_t>& bytes_;
 };
 
-// A new file (an existing one is replaced). Until Commit() succeeds the file counts as partial:
-// Discard() or destruction removes it.
+// A new file (an existing one is replaced). The bytes go to a temporary file in the same folder,
+// which takes the file's place only when Commit() succeeds: a write that fails or is abandoned
+// (Discard() or destruction) removes the temporary file and leaves an existing file as it was.
 class FileByteSink : public PdfByteSink {
  public:
   static Result<std::unique_ptr<FileByteSink>> Create(const std::filesystem::path& path);
@@ -38,14 +39,16 @@ class FileByteSink : public PdfByteSink {
   FileByteSink& operator=(const FileByteSink&) = delete;
 
   Status Write(const uint8_t* data, size_t size) override;
-  // Flushes and closes; on failure the file is removed.
+  // Flushes, closes and puts the file in place; on failure nothing of the new file is left.
   Status Commit();
-  // Closes and removes the file, unless it was committed.
+  // Closes and removes the temporary file, unless it was committed.
   void Discard();
 
  private:
-  explicit FileByteSink(std::filesystem::path path) : path_(std::move(path)) {}
+  FileByteSink(std::filesystem::path path, std::filesystem::path temp)
+      : path_(std::move(path)), temp_(std::move(temp)) {}
   std::filesystem::path path_;
+  std::filesystem::path temp_;
   std::ofstream out_;
   bool open_ = false;
   bool failed_ = false;

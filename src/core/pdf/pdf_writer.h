@@ -48,7 +48,8 @@ struct PdfNumbering {
   PdfTimestamp stamp;  // footer date of every page of the document
 };
 
-// One image into a new file (an existing file is replaced). On any failure no file is left.
+// One image into a new file (an existing file is replaced). On any failure nothing new is left and an
+// existing file stays as it was.
 Status WriteImagePdf(const std::filesystem::path& file, const PdfPixelView& image,
                      const PdfPageOptions& options, const PdfWriteContext& context);
 // The same into memory.
@@ -71,7 +72,8 @@ Result<std::vector<PdfComposedPage>> ComposeImagePages(const PdfPixelView& image
 
 class PdfImageDocument {
  public:
-  // A new file; failure when it cannot be created. Unless Close() succeeds the file is removed.
+  // A new file; failure when it cannot be created. Unless Close() succeeds nothing new is left and
+  // an existing file stays as it was.
   static Result<std::unique_ptr<PdfImageDocument>> CreateFile(const std::filesystem::path& file,
                                                               const PdfWriteContext& context);
   // Into a caller-owned sink, which must outlive the document.

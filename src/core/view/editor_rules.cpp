@@ -28,8 +28,9 @@ SavePrompt DecideSavePrompt(SaveMoment moment, const PageFacts& f, bool remind_s
 }
 
 bool SaveSuppressesAutoClose(SavePrompt p) {
-  return p == SavePrompt::kChangedBeforeOpen || p == SavePrompt::kUnsavedBeforeOpen ||
-         p == SavePrompt::kChangedBeforePageStep;
+  // The save was asked for on the way to something else (a new image, another file, another
+  // page, the close itself): closing the editor afterwards would throw that away.
+  return p != SavePrompt::kNone;
 }
 
 // ---- Files ----

@@ -217,3 +217,22 @@ scenario_capture_reaches_the_editor() {
   check "the editor closes" inspect wait-gone CorvaneEditorWindow 10000
   check "and the panel comes back" inspect wait-visible $PANEL 10000
 }
+
+scenario_capture_pdf_over_a_locked_file_keeps_the_old_one() {
+  # Auto-save to PDF under a fixed name over a file another program holds open: the save fails
+  # with a message, the old file is left as it was and no temporary file stays behind.
+  autosave_settings 5 'report'
+  printf 'old report' >"$WINEPREFIX/drive_c/shots/report.pdf"
+  e2e_start wininspect.exe hold-file 'C:\shots\report.pdf' 60000
+  local i
+  for i in $(seq 1 40); do pgrep -f 'wininspect.exe hold-file' >/dev/null && break; sleep 0.25; done
+  sleep 2
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 106
+  check "the failed save is reported" grep -q '保存文件失败' <<<"$(inspect message-text 15000)"
+  xdotool key Return
+  check_eq "the old file is intact" "old report" "$(cat "$WINEPREFIX/drive_c/shots/report.pdf")"
+  check_eq "and nothing else is in the folder" "report.pdf" "$(ls "$WINEPREFIX/drive_c/shots")"
+  pkill -f 'wininspect.exe hold-file' >/dev/null 2>&1 || true
+}

@@ -36,3 +36,30 @@ scenario_hotkey_crosshair_pause_and_stop() {
   check "with style 3 the hotkey closes it" inspect wait-gone $CROSSHAIR 5000
   check "it was told to quit" grep -q 'recv CVQuitNow' "$CORVANE_PEER_LOG_LINUX"
 }
+
+scenario_hotkey_paste_opens_the_clipboard_picture() {
+  mkdir -p "$(ROAMING_DIR)"
+  # Ctrl+F10 for "paste from the clipboard".
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" HotkeyCtrl12=2 HotkeyCode12=121 >/dev/null
+  convert -size 123x45 gradient:red-blue "BMP3:$APP/clip.bmp"
+  convert -size 60x30 xc:'#30a040' "BMP3:$APP/clip2.bmp"
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  e2e_start wininspect.exe clipboard-bmp "$(winepath -w "$APP/clip.bmp")"
+  sleep 2
+  focus_desktop 640 400
+  xdotool key ctrl+F10
+  check "the hotkey opens the clipboard's picture in the editor" inspect wait-visible CorvaneEditorWindow 10000
+  local i
+  for i in $(seq 1 20); do grep -q '^大小: 123 x 45 ' <<<"$(editor_status)" && break; sleep 0.25; done
+  check "at its size" grep -q '^大小: 123 x 45 ' <<<"$(editor_status)"
+  # With the editor open the hotkey still works: the new picture goes into it.
+  e2e_start wininspect.exe clipboard-bmp "$(winepath -w "$APP/clip2.bmp")"
+  sleep 2
+  focus_desktop 640 400
+  xdotool key ctrl+F10
+  for i in $(seq 1 20); do grep -q '^大小: 60 x 30 ' <<<"$(editor_status)" && break; sleep 0.25; done
+  screenshot hotkey-paste-again
+  check "pressed again, the open editor takes the new picture" grep -q '^大小: 60 x 30 ' <<<"$(editor_status)"
+  check "in the same window" test "$(inspect count CorvaneEditorWindow)" = 1
+}

@@ -141,7 +141,8 @@ scenario_output_preview_finishes_in_the_editor() {
 scenario_output_editor_saves_a_pdf_with_its_footer() {
   editor_pictures
   mkdir -p "$(ROAMING_DIR)"
-  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" AutoPDF_ShowPageN=true >/dev/null
+  # The save dialog's page settings are the PDF_Tavik group (the AutoPDF group is auto-save's).
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" PDF_Tavik_ShowPageN=true AutoPDF_ShowPageN=false >/dev/null
   rm -f "$PICS/saved.pdf"
   check "picture opens" editor_open "$PICS/shot.png"
   editor_focus_view
@@ -159,4 +160,21 @@ scenario_output_editor_saves_a_pdf_with_its_footer() {
   darkest=$(convert "$E2E_WORK/saved-1.png" -gravity south -crop 100%x10%+0+0 +repage -colorspace gray \
     -format '%[fx:minima]' info: 2>/dev/null)
   check "with the page-number footer drawn (darkest $darkest)" awk "BEGIN { exit !(${darkest:-1} < 0.5) }"
+}
+
+scenario_output_auto_save_gif_copies_what_was_saved() {
+  # Auto-save as a 16-colour GIF with "copy to clipboard": the clipboard gets the saved picture
+  # (its palette read back as colours), which another program reads pixel for pixel.
+  autosave_settings 1 'clip_#' AutoGIFColor=2 AutoSerial=1 AutoToClipboard=1
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL 106
+  check_eq "a GIF was written" "clip_1.gif" "$(wait_for_shots)"
+  check "the panel is back" inspect wait-visible $PANEL 10000
+  sleep 1
+  local clip="$E2E_WORK/clip.bmp" formats
+  formats=$(clipboard_to "$clip")
+  check "the clipboard holds a device-independent bitmap (formats $formats)" grep -qw 8 <<<"${formats//,/ }"
+  check_eq "of the whole screen" "1280x800" "$(identify -format '%wx%h' "$clip" 2>/dev/null)"
+  check "with the saved GIF's pixels" same_area "$clip" "$WINEPREFIX/drive_c/shots/clip_1.gif" 1280x800+0+0
 }

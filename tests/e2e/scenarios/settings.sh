@@ -59,3 +59,18 @@ scenario_settings_chinese_text_survives() {
     check_eq "template in $(basename "$(dirname "$(dirname "$dir")")")" '屏幕_$Y$M$D' "$(settings_get "$dir/cvc.db" FilenameTemplate)"
   done
 }
+
+scenario_settings_preset_beside_the_program_expands_its_folder() {
+  # A preset shipped beside the program names its auto-save folder with a folder macro.
+  "$CVSETTINGS" set "$APP/cvc.db" 'AutoOutputFolder=%MYDOCUMENTS%\\Preset Shots\\' >/dev/null
+  rm -rf "$(e2e_user_dir)/Documents/Preset Shots"
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel quits" quit_panel
+  check "the folder was made in the user's documents" test -d "$(e2e_user_dir)/Documents/Preset Shots"
+  check "and nothing named after the macro" \
+    test -z "$(find "$WINEPREFIX/drive_c" "$APP" "$E2E_WORK" -maxdepth 5 -iname '%MYDOCUMENTS%*' 2>/dev/null)"
+  # cvsettings prints backslashes doubled.
+  check_eq "it is the save-as folder" "C:\\\\users\\\\$(whoami)\\\\Documents\\\\Preset Shots\\\\" \
+    "$(settings_get "$(ROAMING_DIR)/cvc.db" lastSaveAsPath)"
+}

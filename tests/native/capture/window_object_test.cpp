@@ -116,6 +116,17 @@ TEST(WindowObject, MaximisedWindowStopsAtMonitorAndTaskbarOnEachSide) {
   EXPECT_EQ(CreateWinObject({desk, desk.layout, xp}, 10)->bounds, (Rect{1272, 0, 3208, 1080}));
 }
 
+TEST(WindowObject, AnEmptyOwnShapeGivesNothingToPick) {
+  // A window whose shape was set to an empty region shows nothing of itself: it has no shape to
+  // outline or cut, rather than its plain rectangle.
+  FakeDesktop desk(testing::ThreeMonitors());
+  desk.Add({.handle = 10, .rect = {100, 100, 300, 200}, .shape = Region{}});
+  const auto o = CreateWinObject({desk, desk.layout, testing::Win7()}, 10);
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->region.IsEmpty());
+  EXPECT_TRUE(o->bounds.IsEmpty());
+}
+
 TEST(WindowObject, OwnShapeIsKeptAndCutToTheDesktop) {
   FakeDesktop desk(testing::ThreeMonitors());
   // A skinned player: a disc-like shape, partly beyond the desktop's top.

@@ -135,6 +135,18 @@ TEST_F(WindowPickerTest, HighlightViewFreezesPickingAndRestoresTheTipsPanel) {
   EXPECT_EQ(tips.visible(), TipsPanel::kBottomRight);
   EXPECT_FALSE(p.KeyUp(tips));
   EXPECT_TRUE(p.Hover(kB));
+
+  // Enter in the highlight view takes what it shows: the outlined window, or the marked ones.
+  p.ShiftDown(tips);
+  EXPECT_EQ(p.Confirm(), Outcome::kFinishWindow);
+  EXPECT_EQ(p.current()->handle, 2u);
+  WindowPicker marked(map_);
+  marked.Activate();
+  ClickAt(marked, kA, ctrl_);
+  ClickAt(marked, kD, ctrl_);
+  marked.ShiftDown(tips);
+  EXPECT_EQ(marked.Confirm(), Outcome::kFinishMarked);
+  EXPECT_EQ(Handles(marked.Marked()), (std::vector<WindowHandle>{1, 4}));
 }
 
 TEST_F(WindowPickerTest, PaintShowsMarksInvertedAndTheHighlightOnWhite) {

@@ -126,6 +126,27 @@ TEST(AutoSaveFormats, PdfPageOptionsAndBmpSwitch) {
   s.Set(prog::AutoOutputFormat, 0);
   EXPECT_EQ(ReadAutoSaveOptions(s, false).format, AutoSaveFormat::kPng);
   EXPECT_EQ(U8(ReadAutoSaveOptions(s, false).extension), ".png");
+
+  // The other group (save dialog, e-mail, conversion) is separate: still its defaults here, and
+  // storing options there leaves the auto-save group alone.
+  const PdfPageOptions pages = ReadPdfPageOptions(s, PdfSettingsGroup::kPages);
+  EXPECT_EQ(pages.pageSize, 2);
+  EXPECT_EQ(pages.top, 300);
+  EXPECT_TRUE(pages.landscape);
+  EXPECT_FALSE(pages.pageNumber);
+  StorePdfPageOptions(s, PdfSettingsGroup::kPages, p);
+  EXPECT_EQ(s.Get(prog::PDF_Tavik_PageSize), 1);
+  EXPECT_EQ(s.Get(prog::PDF_Tavik_Right), 14);
+  EXPECT_TRUE(s.Get(prog::PDF_Tavik_ShowTime));
+  EXPECT_FALSE(s.Get(prog::PDF_Tavik_PageCentered));
+  PdfPageOptions changed = p;
+  changed.top = 500;
+  changed.grey = false;
+  StorePdfPageOptions(s, PdfSettingsGroup::kPages, changed);
+  EXPECT_EQ(ReadPdfPageOptions(s, PdfSettingsGroup::kPages).top, 500);
+  EXPECT_FALSE(ReadPdfPageOptions(s, PdfSettingsGroup::kPages).grey);
+  EXPECT_EQ(s.Get(prog::AutoPDF_Top), 11);
+  EXPECT_TRUE(s.Get(prog::AutoPDF_Gray));
 }
 
 TEST(SaveAs, ExtensionsAndFilter) {

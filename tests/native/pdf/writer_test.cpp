@@ -398,6 +398,26 @@ TEST_F(PdfDocumentMode, AnUnclosedDocumentLeavesNoFile) {
   }
   EXPECT_FALSE(std::filesystem::exists(pdf));
   EXPECT_FALSE(PdfImageDocument::CreateFile(dir_.File("no/such/dir.pdf"), context_).ok());
+
+  // Over an existing file: a document that is never finished (a failed write, a cancel) leaves
+  // the old file as it was; a finished one replaces it. No temporary file stays either way.
+  const auto old = dir_.File("old.pdf");
+  WriteFile(old, {'o', 'l', 'd'});
+  {
+    auto document = PdfImageDocument::CreateFile(old, context_);
+    ASSERT_TRUE(document.ok());
+    ASSERT_TRUE((*document)->AddImage(first_.View(), options_).ok());
+  }
+  EXPECT_EQ(ReadFile(old), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  ASSERT_TRUE(WriteImagePdf(old, first_.View(), options_, context_).ok());
+  std::string report;
+  EXPECT_TRUE(QpdfAccepts(old, &report)) << report;
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(old.parent_path())) {
+    ++entries;
+    EXPECT_EQ(e.path().extension(), ".pdf") << e.path();
+  }
+  EXPECT_EQ(1, entries);
 }
 
 }  // namespace

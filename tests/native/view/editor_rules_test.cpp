@@ -37,10 +37,13 @@ TEST(SavePrompts, DecisionTable) {
     EXPECT_EQ(c.prompt, DecideSavePrompt(c.moment, f, c.remind))
         << static_cast<int>(c.moment) << " undo " << c.undo << " layer " << c.layer << " named " << c.named;
   }
-  EXPECT_TRUE(SaveSuppressesAutoClose(P::kChangedBeforeOpen));
-  EXPECT_TRUE(SaveSuppressesAutoClose(P::kUnsavedBeforeOpen));
-  EXPECT_TRUE(SaveSuppressesAutoClose(P::kChangedBeforePageStep));
-  EXPECT_FALSE(SaveSuppressesAutoClose(P::kChangedBeforeClose));
+  // A save that a question asked for never closes the editor by itself: before a new capture
+  // the capture would be loaded and then closed away.
+  for (P p : {P::kChangedBeforeClose, P::kChangedBeforeNewImage, P::kChangedBeforeOpen, P::kUnsavedBeforeOpen,
+              P::kChangedBeforePageStep}) {
+    EXPECT_TRUE(SaveSuppressesAutoClose(p)) << static_cast<int>(p);
+  }
+  EXPECT_FALSE(SaveSuppressesAutoClose(P::kNone));
 }
 
 TEST(EditorFiles, ExtensionsAndDrops) {

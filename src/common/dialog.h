@@ -1,0 +1,58 @@
+#pragma once
+// The base of the program's dialog boxes: a dialog template from the resources (laid out in dialog
+// units, so it scales with its font and the screen's DPI), the dialog manager's own modal loop and
+// keyboard handling, the C++ object bound at WM_INITDIALOG, typed handlers, and no exception ever
+// crossing back into Windows.
+//
+//   class MyDialog : public win::Dialog { bool OnInit() override; bool OnCommand(...) override; };
+//   MyDialog d;  if (d.RunModal(owner, IDD_MY_DIALOG) == IDOK) ...
+#include <windows.h>
+
+#include <string>
+
+namespace cv::win {
+
+class Dialog {
+ public:
+  Dialog() = default;
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+  virtual ~Dialog() = default;
+
+  // Shows the dialog of template `template_id` modally over `owner` (disabled meanwhile). Returns
+  // what End() was given (IDOK, IDCANCEL...), or -1 when the dialog could not be made.
+  INT_PTR RunModal(HWND owner, int template_id);
+
+  HWND hwnd() const { return hwnd_; }
+  HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
+
+ protected:
+  // WM_INITDIALOG: fill the controls. Return false to keep the focus where OnInit put it.
+  virtual bool OnInit() { return true; }
+  // WM_COMMAND. IDOK and IDCANCEL (Enter, Esc, the close box) end the dialog unless handled.
+  virtual bool OnCommand(int id, int code, HWND control) { return false; }
+  virtual void OnTimer(UINT_PTR id) {}
+  // Any other message; set `handled` and return the dialog procedure's result.
+  virtual INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) { return 0; }
+  // Called instead of ending with IDOK: false keeps the dialog open (a value to correct).
+  virtual bool OnOk() { return true; }
+
+  void End(INT_PTR result);
+
+  // Control helpers.
+  std::wstring Text(int id) const;
+  void SetText(int id, const std::wstring& text);
+  bool Checked(int id) const { return IsDlgButtonChecked(hwnd_, id) == BST_CHECKED; }
+  void SetChecked(int id, bool on) { CheckDlgButton(hwnd_, id, on ? BST_CHECKED : BST_UNCHECKED); }
+  void Enable(int id, bool on) { EnableWindow(Item(id), on ? TRUE : FALSE); }
+  int ComboIndex(int id) const;
+  void SetComboIndex(int id, int index);
+  void AddComboItem(int id, const std::wstring& text);
+
+ private:
+  static INT_PTR CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  INT_PTR Route(UINT msg, WPARAM wp, LPARAM lp);
+  HWND hwnd_ = nullptr;
+};
+
+}  // namespace cv::win

@@ -1,0 +1,34 @@
+#pragma once
+// Dialog templates and their control ids, shared by the resource scripts, the code and the tests.
+
+// The PDF page setup dialog ("PDF 页面设置").
+#define IDD_PDF_OPTIONS 500
+#define IDC_PDF_PAGE_SIZE 5001
+#define IDC_PDF_PAGE_SIZE_TEXT 5002
+#define IDC_PDF_QUALITY 5003
+#define IDC_PDF_GREY 5004
+#define IDC_PDF_TOP 5005
+#define IDC_PDF_TOP_SPIN 5006
+#define IDC_PDF_BOTTOM 5007
+#define IDC_PDF_BOTTOM_SPIN 5008
+#define IDC_PDF_LEFT 5009
+#define IDC_PDF_LEFT_SPIN 5010
+#define IDC_PDF_RIGHT 5011
+#define IDC_PDF_RIGHT_SPIN 5012
+#define IDC_PDF_PORTRAIT 5013
+#define IDC_PDF_LANDSCAPE 5014
+#define IDC_PDF_CENTRED 5015
+#define IDC_PDF_PAGE_NUMBER 5016
+#define IDC_PDF_DATE 5017
+#define IDC_PDF_TIME 5018
+#define IDC_PDF_PREVIEW 5019
+#define IDC_PDF_PAGE_SCROLL 5020
+#define IDC_PDF_PAGE_LABEL 5021
+#define IDC_PDF_PREVIOUS 5022
+#define IDC_PDF_NEXT 5023
+#define IDC_PDF_RESET 5024
+#define IDC_PDF_MARGIN_GROUP 5025
+#define IDC_PDF_TOP_LABEL 5026
+#define IDC_PDF_BOTTOM_LABEL 5027
+#define IDC_PDF_LEFT_LABEL 5028
+#define IDC_PDF_RIGHT_LABEL 5029
