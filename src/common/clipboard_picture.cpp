@@ -10,8 +10,10 @@ namespace cv::win {
 
 namespace {
 
-// The largest side a metafile is drawn at: a frame of metres would otherwise ask for gigabytes.
+// The largest metafile drawn: a frame of metres would otherwise ask for gigabytes (the drawing
+// surface and the picture together take 7 bytes a pixel, which the 32-bit program must afford).
 constexpr int kMaxMetafileSide = 16384;
+constexpr long long kMaxMetafilePixels = 40'000'000;
 
 std::optional<Image> ReadDib() {
   std::optional<Image> picture;
@@ -51,7 +53,7 @@ std::optional<Image> RenderEnhancedMetafile(HENHMETAFILE metafile) {
     height = static_cast<long long>(header.rclBounds.bottom) - header.rclBounds.top + 1;
   }
   if (width <= 0 || height <= 0 || width > kMaxMetafileSide || height > kMaxMetafileSide ||
-      static_cast<unsigned long long>(width * height) > kMaxImagePixels) {
+      width * height > kMaxMetafilePixels) {
     return std::nullopt;
   }
   const int w = static_cast<int>(width), h = static_cast<int>(height);
