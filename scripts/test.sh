@@ -23,6 +23,14 @@ part_end() {
   echo "== $1: $took s ==" >&2
 }
 
+part_begin "layer check"
+if bash "$REPO/scripts/check-layers.sh"; then
+  total_passed=$((total_passed + 1))
+else
+  total_failed=$((total_failed + 1))
+fi
+part_end "layer check"
+
 part_begin "build (native, 64-bit, 32-bit)"
 bash "$REPO/scripts/build.sh" all || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
 part_end "build (native, 64-bit, 32-bit)"

@@ -27,7 +27,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "app/settings_platform_win32.h"
+#include "common/settings_platform_win32.h"
 #else
 #include "native_platform.h"
 #endif

@@ -4,114 +4,94 @@
 
 #include <vector>
 
+#include "common/dialog.h"
 #include "common/dpi.h"
-#include "common/input_box.h"
-#include "common/modal_loop.h"
-#include "common/window.h"
+#include "resources/dialog_ids.h"
 #include "resources/resource_ids.h"
 
 namespace cv::app {
 
 namespace {
 
-constexpr int kHomeButton = 100;
-constexpr int kClientWidth = 380;
-constexpr int kClientHeight = 196;
+// Where the white upper part ends, in dialog units (the buttons sit on the band below it).
+constexpr int kBandTop = 79;
 
-class AboutBox final : public win::Window {
+class AboutBox final : public win::Dialog {
  public:
+  ~AboutBox() override {
+    if (icon_) DestroyIcon(icon_);
+    if (title_font_) DeleteObject(title_font_);
+  }
   void Run(HWND owner) {
-    RegisterWindowClass(kAboutBoxClass, 0, nullptr, LoadCursorW(nullptr, IDC_ARROW),
-                        reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    const DWORD ex_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-    RECT frame{0, 0, win::Scale(kClientWidth), win::Scale(kClientHeight)};
-    AdjustWindowRectEx(&frame, style, FALSE, ex_style);
-    const RECT place = win::CentredWindowRect(owner, owner, frame.right - frame.left, frame.bottom - frame.top);
-    const std::wstring title = std::wstring(L"关于 ") + kProductName;
-    if (!Create(kAboutBoxClass, title.c_str(), style, ex_style, place.left, place.top, place.right - place.left,
-                place.bottom - place.top, owner)) {
-      return;
-    }
-    // Enter presses the focused button (close, unless the home page button has the focus).
-    win::RunModal(hwnd(), owner, GetDlgItem(hwnd(), IDCANCEL), done_, [this] { done_ = true; });
-    Destroy();
+    win::Dialog::RegisterDialogClass(kAboutBoxClass, GetSysColorBrush(COLOR_WINDOW));
+    RunModal(owner, IDD_ABOUT);
   }
 
  protected:
-  bool OnCreate() override {
+  bool OnInit() override {
     icon_ = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
                                           win::Scale(48), win::Scale(48), 0));
     title_font_ = CreateFontW(-win::Scale(20), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
                               L"Microsoft YaHei");
-    const auto make = [&](const wchar_t* cls, const std::wstring& text, DWORD style, int x, int y, int w, int h,
-                          int id, HFONT font) {
-      HWND c = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, win::Scale(x), win::Scale(y),
-                               win::Scale(w), win::Scale(h), hwnd(),
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-      SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-      return c;
-    };
-    make(L"STATIC", kProductName, SS_NOPREFIX, 88, 22, 270, 28, 0, title_font_);
+    SendDlgItemMessageW(hwnd(), IDC_ABOUT_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(title_font_), FALSE);
+    SetText(IDC_ABOUT_TITLE, kProductName);
     const std::wstring version = ProgramVersion();
     // Which build this is: both are shipped, and a report of a fault needs to say.
     const std::wstring build = sizeof(void*) == 8 ? L"64 位" : L"32 位";
-    make(L"STATIC", version.empty() ? build : L"版本 " + version + L"（" + build + L"）", SS_NOPREFIX, 88, 52, 270, 18,
-         0, win::DialogFont());
-    make(L"STATIC", std::wstring(L"网站：") + kHomePage, SS_NOPREFIX, 88, 80, 280, 18, 0, win::DialogFont());
-    make(L"STATIC", std::wstring(L"邮件：") + kSupportMail, SS_NOPREFIX, 88, 100, 280, 18, 0, win::DialogFont());
-    make(L"BUTTON", L"访问主页", BS_PUSHBUTTON | WS_TABSTOP, 188, 150, 90, 28, kHomeButton, win::DialogFont());
-    make(L"BUTTON", L"关闭", BS_DEFPUSHBUTTON | WS_TABSTOP, 286, 150, 78, 28, IDCANCEL, win::DialogFont());
-    return true;
-  }
-
-  void OnPaint(HDC dc, const RECT&) override {
-    // A band of button face under the buttons, as in the system's own boxes.
-    RECT client;
-    GetClientRect(hwnd(), &client);
-    RECT band = client;
-    band.top = win::Scale(138);
-    FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
-    if (icon_) DrawIconEx(dc, win::Scale(22), win::Scale(24), icon_, win::Scale(48), win::Scale(48), 0, nullptr, DI_NORMAL);
-  }
-
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
-    if (msg == WM_CTLCOLORSTATIC) {
-      // The texts sit on the white upper part.
-      SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    }
-    return Window::HandleMessage(msg, wp, lp);
+    SetText(IDC_ABOUT_VERSION, version.empty() ? build : L"版本 " + version + L"（" + build + L"）");
+    SetText(IDC_ABOUT_WEB, std::wstring(L"网站：") + kHomePage);
+    SetText(IDC_ABOUT_MAIL, std::wstring(L"邮件：") + kSupportMail);
+    // Enter presses the focused button: close, unless the home page button has the focus.
+    SetFocus(Item(IDCANCEL));
+    return false;
   }
 
   bool OnCommand(int id, int, HWND) override {
-    if (id == kHomeButton) {
+    if (id == IDC_ABOUT_HOME) {
       ShellExecuteW(hwnd(), L"open", kHomePage, nullptr, nullptr, SW_SHOWNORMAL);
       return true;
     }
-    if (id == IDCANCEL || id == IDOK) {
-      done_ = true;
+    if (id == IDOK) {
+      End(IDOK);
       return true;
     }
     return false;
   }
 
-  bool OnClose() override {
-    done_ = true;
-    return false;
-  }
-
-  void OnDestroy() override {
-    if (icon_) DestroyIcon(icon_);
-    if (title_font_) DeleteObject(title_font_);
-    icon_ = nullptr;
-    title_font_ = nullptr;
+  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) override {
+    if (msg == WM_CTLCOLORSTATIC) {
+      // The texts sit on the white upper part.
+      SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
+      handled = true;
+      return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+    }
+    if (msg == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd(), &ps);
+      // A band of button face under the buttons, as in the system's own boxes.
+      RECT band{0, kBandTop, 0, 0};
+      MapDialogRect(hwnd(), &band);
+      RECT client;
+      GetClientRect(hwnd(), &client);
+      band.left = 0;
+      band.right = client.right;
+      band.bottom = client.bottom;
+      FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
+      RECT picture{12, 13, 0, 0};
+      MapDialogRect(hwnd(), &picture);
+      if (icon_) {
+        DrawIconEx(dc, picture.left, picture.top, icon_, win::Scale(48), win::Scale(48), 0, nullptr, DI_NORMAL);
+      }
+      EndPaint(hwnd(), &ps);
+      handled = true;
+      return 0;
+    }
+    return 0;
   }
 
  private:
   HICON icon_ = nullptr;
   HFONT title_font_ = nullptr;
-  bool done_ = false;
 };
 
 }  // namespace

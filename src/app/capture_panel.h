@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
+#include "common/app_settings.h"
 #include "app/command_table.h"
 #include "app/hotkeys.h"
 #include "app/tray_icon.h"
 #include "editor/editor_host.h"
-#include "editor/file_drop_target.h"
+#include "common/file_drop_target.h"
 #include "common/image_strip.h"
 #include "common/string_collection.h"
 #include "common/tool_button.h"
@@ -169,7 +169,7 @@ class TMainPanel final : public win::Window {
   win::ToolButton close_button_;
   HWND tooltip_ = nullptr;
   win::Look look_;
-  editor::FileDropTarget drop_target_;
+  win::FileDropTarget drop_target_;
   HICON icon_ = nullptr;
   HICON icon_small_ = nullptr;
   TrayIcon tray_;
@@ -211,7 +211,7 @@ class PanelEditorHost final : public editor::EditorHost {
   explicit PanelEditorHost(TMainPanel& panel) : panel_(panel) {}
   ~PanelEditorHost() override;
   HWND PanelWindow() override;
-  app::AppSettings& Settings() override;
+  AppSettings& Settings() override;
   bool CanCapture() override { return true; }
   std::optional<Image> CaptureForEditor(editor::EditorCapture kind) override { return panel_.CaptureForEditor(kind); }
   // The editor window this host serves (null when it is gone).

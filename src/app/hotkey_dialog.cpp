@@ -2,13 +2,13 @@
 
 #include <commctrl.h>
 
+#include "common/input_box.h"
 #include "common/text.h"
+#include "resources/dialog_ids.h"
 
 namespace cv::app {
 
 namespace {
-constexpr wchar_t kDialogClass[] = L"CorvaneHotkeyDialog";
-constexpr int kFieldId = 100;
 THotkeyWin* g_hooked_dialog = nullptr;
 HHOOK g_keyboard_hook = nullptr;
 }  // namespace
@@ -25,50 +25,22 @@ HotkeyBinding THotkeyWin::ApplyKey(HotkeyBinding current, int vk, bool shift, bo
 }
 
 bool THotkeyWin::ShowModal(HWND owner, HWND center_on) {
-  RegisterWindowClass(kDialogClass, 0, nullptr, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-  RECT client{0, 0, 285, 135};
-  AdjustWindowRectEx(&client, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
-  const int w = client.right - client.left;
-  const int h = client.bottom - client.top;
-  RECT area{};
-  if (center_on && IsWindowVisible(center_on) && GetWindowRect(center_on, &area) && area.right - area.left > w) {
-  } else {
-    MONITORINFO mi{sizeof(mi)};
-    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &mi);
-    area = mi.rcWork;
-  }
-  std::wstring caption = L"快捷键";
-  if (!name_.empty()) caption += L" (" + name_ + L")";
-  if (!Create(kDialogClass, caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST,
-              area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2, w, h,
-              owner)) {
-    return false;
-  }
-  if (owner) EnableWindow(owner, FALSE);
-  ShowWindow(hwnd(), SW_SHOW);
-  SetForegroundWindow(hwnd());
-  SetFocus(field_);
+  owner_ = owner;
+  center_on_ = center_on;
   // Print Screen never reaches a window as an ordinary key: a low-level hook catches it while the
   // dialog is up, and keeps the system and other programs from acting on it.
   g_hooked_dialog = this;
   g_keyboard_hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleW(nullptr), 0);
-  MSG msg;
-  while (!done_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-      done_ = true;
-      continue;
-    }
-    if (msg.hwnd == field_ || !IsDialogMessageW(hwnd(), &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
+  const INT_PTR result = RunModal(owner, IDD_HOTKEY);
   if (g_keyboard_hook) UnhookWindowsHookEx(g_keyboard_hook);
   g_keyboard_hook = nullptr;
   g_hooked_dialog = nullptr;
-  if (owner) EnableWindow(owner, TRUE);
-  Destroy();
-  return accepted_;
+  return result == IDOK;
+}
+
+bool THotkeyWin::Create(HWND owner) {
+  owner_ = owner;
+  return CreateModeless(owner, IDD_HOTKEY);
 }
 
 LRESULT CALLBACK THotkeyWin::KeyboardHook(int code, WPARAM wp, LPARAM lp) {
@@ -90,11 +62,11 @@ void THotkeyWin::TakeKey(int vk) {
 
 void THotkeyWin::ShowBinding() {
   const std::wstring text = win::ToWide(HotkeyText(binding_));
-  SetWindowTextW(field_, text.c_str());
+  SetText(kField, text);
   if (binding_.code == 0) {
-    SendMessageW(field_, EM_SETSEL, 0, -1);
+    SendDlgItemMessageW(hwnd(), kField, EM_SETSEL, 0, -1);
   } else {
-    SendMessageW(field_, EM_SETSEL, text.size(), text.size());
+    SendDlgItemMessageW(hwnd(), kField, EM_SETSEL, text.size(), text.size());
   }
 }
 
@@ -109,64 +81,44 @@ LRESULT CALLBACK THotkeyWin::FieldProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, U
     case WM_CHAR:
     case WM_SYSCHAR:
       return 0;  // the field shows key texts, not typed characters
-    case WM_GETDLGCODE:
+    case WM_GETDLGCODE: {
+      // Every key is the field's, but Esc, Enter and Tab, which the dialog keeps (cancel, OK, next).
+      const auto* key = reinterpret_cast<const MSG*>(lp);
+      if (key && key->message == WM_KEYDOWN &&
+          (key->wParam == VK_ESCAPE || key->wParam == VK_RETURN || key->wParam == VK_TAB)) {
+        break;
+      }
       return DLGC_WANTALLKEYS;
+    }
     default:
       break;
   }
   return DefSubclassProc(h, msg, wp, lp);
 }
 
-bool THotkeyWin::OnCreate() {
-  font_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma");
-  const auto make = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id,
-                        DWORD ex = 0) {
-    HWND c = CreateWindowExW(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd(),
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-    return c;
-  };
-  make(L"STATIC", L"按下组合快捷键：", 0, 16, 14, 150, 18, 0);
-  make(L"STATIC", L"（按 Del 键清除）", SS_RIGHT, 150, 14, 119, 18, 0);
-  field_ = make(L"EDIT", L"", ES_READONLY | WS_TABSTOP | ES_AUTOHSCROLL, 16, 38, 253, 24, kFieldId, WS_EX_CLIENTEDGE);
-  SetWindowSubclass(field_, FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
-  make(L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, 106, 92, 78, 28, IDOK);
-  make(L"BUTTON", L"取消", BS_PUSHBUTTON | WS_TABSTOP, 191, 92, 78, 28, IDCANCEL);
+bool THotkeyWin::OnInit() {
+  if (!name_.empty()) {
+    const std::wstring caption = L"快捷键 (" + name_ + L")";
+    SetWindowTextW(hwnd(), caption.c_str());
+  }
+  RECT r;
+  GetWindowRect(hwnd(), &r);
+  const RECT place = win::CentredWindowRect(owner_, center_on_, r.right - r.left, r.bottom - r.top);
+  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowSubclass(field(), FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
   ShowBinding();
-  return true;
+  SetFocus(field());
+  return false;  // the focus is set
 }
 
-void THotkeyWin::PressOk() {
-  accepted_ = true;
-  done_ = true;
-}
-
-bool THotkeyWin::OnCommand(int id, int, HWND) {
-  if (id == IDOK) {
-    PressOk();
-    return true;
+INT_PTR THotkeyWin::OnMessage(UINT msg, WPARAM, LPARAM, bool& handled) {
+  if (msg == WM_MENUCHAR) {
+    // Alt combinations would otherwise beep: no menu answers them.
+    handled = true;
+    return MAKELRESULT(0, MNC_CLOSE);
   }
-  if (id == IDCANCEL) {
-    done_ = true;
-    return true;
-  }
-  return false;
-}
-
-LRESULT THotkeyWin::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  // Alt combinations would otherwise beep: no menu answers them.
-  if (msg == WM_MENUCHAR) return MAKELRESULT(0, MNC_CLOSE);
-  return Window::HandleMessage(msg, wp, lp);
-}
-
-bool THotkeyWin::OnClose() {
-  done_ = true;
-  return false;
-}
-
-void THotkeyWin::OnDestroy() {
-  if (field_) RemoveWindowSubclass(field_, FieldProc, 1);
-  if (font_) DeleteObject(font_);
+  if (msg == WM_DESTROY) RemoveWindowSubclass(field(), FieldProc, 1);
+  return 0;
 }
 
 }  // namespace cv::app

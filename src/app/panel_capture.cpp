@@ -141,7 +141,7 @@ bool TMainPanel::EditorTakesCommands() const {
 
 PanelEditorHost::~PanelEditorHost() { Attach(nullptr); }
 HWND PanelEditorHost::PanelWindow() { return panel_.hwnd(); }
-app::AppSettings& PanelEditorHost::Settings() { return panel_.settings_; }
+AppSettings& PanelEditorHost::Settings() { return panel_.settings_; }
 void PanelEditorHost::Attach(editor::TMainWin* window) {
   if (window || panel_.open_editor_) panel_.open_editor_ = window;
 }

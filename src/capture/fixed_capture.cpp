@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/dialog.h"
 #include "common/message_pump.h"
 #include "common/text.h"
 #include "core/capture/fixed_region.h"
 #include "core/capture/shape_cut.h"
 #include "core/image/transform.h"
+#include "resources/dialog_ids.h"
 
 namespace cv::capture {
 
@@ -179,103 +181,66 @@ bool TFixedCapture::OverlayKey(WPARAM vk) {
 
 namespace {
 
-constexpr int kIdWidth = 101;
-constexpr int kIdHeight = 102;
-constexpr int kIdStandard = 103;
-constexpr int kIdReset = 104;
-
-class SizeDialog final : public win::Window {
+class SizeDialog final : public win::Dialog {
  public:
   explicit SizeDialog(geo::Size size) : size_(size) {}
 
   bool Run(HWND owner, geo::Point pointer) {
-    RegisterWindowClass(L"CorvaneFixedSizeDialog", 0, nullptr, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    RECT client{0, 0, 274, 129};
-    AdjustWindowRectEx(&client, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
-    const int w = client.right - client.left;
-    const int h = client.bottom - client.top;
-    MONITORINFO mi{sizeof(mi)};
-    GetMonitorInfoW(MonitorFromPoint(POINT{pointer.x, pointer.y}, MONITOR_DEFAULTTOPRIMARY), &mi);
-    const geo::Point at = CentreOn({mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom},
-                                   {w, h});
-    if (!Create(L"CorvaneFixedSizeDialog", L"更改大小", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, at.x, at.y, w, h, owner)) {
-      return false;
-    }
-    ShowWindow(hwnd(), SW_SHOW);
-    SetForegroundWindow(hwnd());
-    SetFocus(width_edit_);
-    MSG msg;
-    while (!done_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-        done_ = true;
-        continue;
-      }
-      if (!IsDialogMessageW(hwnd(), &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    Destroy();
-    return accepted_;
+    pointer_ = pointer;
+    return RunModal(owner, IDD_FIXED_SIZE) == IDOK;
   }
   geo::Size size() const { return size_; }
 
  protected:
-  bool OnCreate() override {
-    font_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma");
-    Control(L"STATIC", L"固定区域：", 0, 14, 16, 70, 18, 0);
-    width_edit_ = Control(L"EDIT", std::to_wstring(size_.width).c_str(), ES_NUMBER | WS_TABSTOP, 88, 13, 64, 22,
-                          kIdWidth, WS_EX_CLIENTEDGE);
-    Control(L"STATIC", L"x", SS_CENTER, 152, 16, 18, 18, 0);
-    height_edit_ = Control(L"EDIT", std::to_wstring(size_.height).c_str(), ES_NUMBER | WS_TABSTOP, 170, 13, 64, 22,
-                           kIdHeight, WS_EX_CLIENTEDGE);
-    for (HWND edit : {width_edit_, height_edit_}) {
-      HWND spin = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
-                                  WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                                      UDS_NOTHOUSANDS,
-                                  0, 0, 0, 0, hwnd(), nullptr, nullptr, nullptr);
-      SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-      SendMessageW(spin, UDM_SETRANGE32, 1, 10000);
+  bool OnInit() override {
+    // Centred on the monitor under the pointer.
+    RECT r;
+    GetWindowRect(hwnd(), &r);
+    MONITORINFO mi{sizeof(mi)};
+    GetMonitorInfoW(MonitorFromPoint(POINT{pointer_.x, pointer_.y}, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const geo::Point at = CentreOn({mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom},
+                                   {r.right - r.left, r.bottom - r.top});
+    SetWindowPos(hwnd(), HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE);
+    for (int spin : {IDC_FIXED_WIDTH_SPIN, IDC_FIXED_HEIGHT_SPIN}) {
+      SendDlgItemMessageW(hwnd(), spin, UDM_SETRANGE32, 1, 10000);
     }
-    standard_ = Control(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 14, 46, 246, 300, kIdStandard);
+    SetText(IDC_FIXED_WIDTH, std::to_wstring(size_.width));
+    SetText(IDC_FIXED_HEIGHT, std::to_wstring(size_.height));
     for (const wchar_t* item : {L"<选取一个标准大小>", L"320 x 240", L"400 x 300", L"640 x 480", L"800 x 600",
                                 L"1024 x 768", L"1200 x 900", L"1280 x 800"}) {
-      SendMessageW(standard_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+      AddComboItem(IDC_FIXED_STANDARD, item);
     }
-    SendMessageW(standard_, CB_SETCURSEL, 0, 0);
-    SendMessageW(standard_, CB_SETMINVISIBLE, 20, 0);
-    Control(L"BUTTON", L"重置", BS_PUSHBUTTON | WS_TABSTOP, 14, 90, 72, 26, kIdReset);
-    Control(L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, 104, 90, 72, 26, IDOK);
-    Control(L"BUTTON", L"取消", BS_PUSHBUTTON | WS_TABSTOP, 188, 90, 72, 26, IDCANCEL);
+    SetComboIndex(IDC_FIXED_STANDARD, 0);
+    SendDlgItemMessageW(hwnd(), IDC_FIXED_STANDARD, CB_SETMINVISIBLE, 20, 0);
+    SetForegroundWindow(hwnd());
+    SetFocus(Item(IDC_FIXED_WIDTH));
+    SendDlgItemMessageW(hwnd(), IDC_FIXED_WIDTH, EM_SETSEL, 0, -1);  // typing replaces the width
+    return false;  // the focus is set
+  }
+
+  bool OnOk() override {
+    size_ = ClampFixedSize({_wtoi(Text(IDC_FIXED_WIDTH).c_str()), _wtoi(Text(IDC_FIXED_HEIGHT).c_str())});
     return true;
   }
 
   bool OnCommand(int id, int code, HWND) override {
     switch (id) {
-      case IDOK:
-        size_ = ClampFixedSize({Number(width_edit_), Number(height_edit_)});
-        accepted_ = true;
-        done_ = true;
+      case IDC_FIXED_RESET:
+        SetText(IDC_FIXED_WIDTH, std::to_wstring(kDefaultFixedSize.width));
+        SetText(IDC_FIXED_HEIGHT, std::to_wstring(kDefaultFixedSize.height));
         return true;
-      case IDCANCEL:
-        done_ = true;
-        return true;
-      case kIdReset:
-        SetWindowTextW(width_edit_, std::to_wstring(kDefaultFixedSize.width).c_str());
-        SetWindowTextW(height_edit_, std::to_wstring(kDefaultFixedSize.height).c_str());
-        return true;
-      case kIdStandard:
+      case IDC_FIXED_STANDARD:
         if (code == CBN_SELCHANGE) {
-          const int index = static_cast<int>(SendMessageW(standard_, CB_GETCURSEL, 0, 0));
+          const int index = ComboIndex(IDC_FIXED_STANDARD);
           if (index > 0) {
             wchar_t text[64] = L"";
-            SendMessageW(standard_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+            SendDlgItemMessageW(hwnd(), IDC_FIXED_STANDARD, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                reinterpret_cast<LPARAM>(text));
             const geo::Size s = ParseStandardSize(win::ToU16(text));
-            SetWindowTextW(width_edit_, std::to_wstring(s.width).c_str());
-            SetWindowTextW(height_edit_, std::to_wstring(s.height).c_str());
-            SendMessageW(standard_, CB_SETCURSEL, 0, 0);
-            SetFocus(width_edit_);
+            SetText(IDC_FIXED_WIDTH, std::to_wstring(s.width));
+            SetText(IDC_FIXED_HEIGHT, std::to_wstring(s.height));
+            SetComboIndex(IDC_FIXED_STANDARD, 0);
+            SetFocus(Item(IDC_FIXED_WIDTH));
           }
         }
         return true;
@@ -284,36 +249,9 @@ class SizeDialog final : public win::Window {
     }
   }
 
-  bool OnClose() override {
-    done_ = true;
-    return false;
-  }
-
-  void OnDestroy() override {
-    if (font_) DeleteObject(font_);
-  }
-
  private:
-  HWND Control(const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id,
-               DWORD ex = 0) {
-    HWND c = CreateWindowExW(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd(),
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-    return c;
-  }
-  static int Number(HWND edit) {
-    wchar_t text[32] = L"";
-    GetWindowTextW(edit, text, 32);
-    return _wtoi(text);
-  }
-
   geo::Size size_;
-  HFONT font_ = nullptr;
-  HWND width_edit_ = nullptr;
-  HWND height_edit_ = nullptr;
-  HWND standard_ = nullptr;
-  bool done_ = false;
-  bool accepted_ = false;
+  geo::Point pointer_;
 };
 
 }  // namespace

@@ -2,15 +2,49 @@
 
 #include <vector>
 
+#include "common/app_state.h"
+
 namespace cv::win {
 
 INT_PTR Dialog::RunModal(HWND owner, int template_id) {
-  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id), owner, StaticProc,
-                         reinterpret_cast<LPARAM>(this));
+  // The program is busy while one of its dialogs is up: hotkeys and the tray wait.
+  BusyScope busy;
+  modal_ = true;
+  ended_ = false;
+  const INT_PTR r = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id), owner, StaticProc,
+                                    reinterpret_cast<LPARAM>(this));
+  modal_ = false;
+  return r;
+}
+
+bool Dialog::CreateModeless(HWND owner, int template_id) {
+  modal_ = false;
+  ended_ = false;
+  return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id), owner, StaticProc,
+                            reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+void Dialog::Destroy() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool Dialog::RegisterDialogClass(const wchar_t* class_name, HBRUSH background) {
+  WNDCLASSEXW wc{sizeof(wc)};
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), class_name, &wc)) return true;
+  wc = WNDCLASSEXW{sizeof(wc)};
+  wc.lpfnWndProc = DefDlgProcW;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = background;
+  wc.lpszClassName = class_name;
+  return RegisterClassExW(&wc) != 0;
 }
 
 void Dialog::End(INT_PTR result) {
-  if (hwnd_) EndDialog(hwnd_, result);
+  ended_ = true;
+  result_ = result;
+  if (hwnd_ && modal_) EndDialog(hwnd_, result);
 }
 
 INT_PTR CALLBACK Dialog::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -25,7 +59,10 @@ INT_PTR CALLBACK Dialog::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!self) return FALSE;
   try {
     const INT_PTR result = self->Route(msg, wp, lp);
-    if (msg == WM_NCDESTROY) self->hwnd_ = nullptr;
+    if (msg == WM_NCDESTROY) {
+      self->hwnd_ = nullptr;
+      self->ended_ = true;
+    }
     return result;
   } catch (...) {
     // A handler that throws ends its event; the dialog carries on.
@@ -56,8 +93,14 @@ INT_PTR Dialog::Route(UINT msg, WPARAM wp, LPARAM lp) {
     default: {
       bool handled = false;
       const INT_PTR result = OnMessage(msg, wp, lp, handled);
-      if (handled) SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, result);
-      return handled ? TRUE : FALSE;
+      if (!handled) return FALSE;
+      // These answer through the procedure's own result; the others through DWLP_MSGRESULT.
+      if ((msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_COMPAREITEM ||
+          msg == WM_VKEYTOITEM || msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON) {
+        return result;
+      }
+      SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, result);
+      return TRUE;
     }
   }
 }

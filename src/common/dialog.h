@@ -22,9 +22,19 @@ class Dialog {
   // Shows the dialog of template `template_id` modally over `owner` (disabled meanwhile). Returns
   // what End() was given (IDOK, IDCANCEL...), or -1 when the dialog could not be made.
   INT_PTR RunModal(HWND owner, int template_id);
+  // The same dialog without its modal loop (tests drive it through its controls); Destroy() ends it.
+  bool CreateModeless(HWND owner, int template_id);
+  void Destroy();
+  // True once End() was called (or the window is gone).
+  bool ended() const { return ended_; }
+  INT_PTR result() const { return result_; }
 
   HWND hwnd() const { return hwnd_; }
   HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
+
+  // A window class of its own for a template that names one (CLASS "..."): found by that name, with
+  // its own background. Safe to call repeatedly.
+  static bool RegisterDialogClass(const wchar_t* class_name, HBRUSH background);
 
  protected:
   // WM_INITDIALOG: fill the controls. Return false to keep the focus where OnInit put it.
@@ -53,6 +63,9 @@ class Dialog {
   static INT_PTR CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   INT_PTR Route(UINT msg, WPARAM wp, LPARAM lp);
   HWND hwnd_ = nullptr;
+  bool modal_ = false;
+  bool ended_ = false;
+  INT_PTR result_ = 0;
 };
 
 }  // namespace cv::win

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/app_settings.h"
+#include "common/app_settings.h"
 #include "core/image/image.h"
 
 namespace cv::editor {
@@ -21,7 +21,7 @@ class EditorHost {
  public:
   virtual ~EditorHost() = default;
   virtual HWND PanelWindow() = 0;
-  virtual app::AppSettings& Settings() = 0;
+  virtual AppSettings& Settings() = 0;
   // Whether captures can be taken for the editor (not in the editor-only instance).
   virtual bool CanCapture() { return false; }
   // Takes a capture of `kind` while the editor window is out of the way; the finished image (caption
@@ -32,13 +32,13 @@ class EditorHost {
 // A host made of the two things it hands out, for callers that keep them at hand.
 class SimpleEditorHost final : public EditorHost {
  public:
-  SimpleEditorHost(HWND panel, app::AppSettings& settings) : panel_(panel), settings_(settings) {}
+  SimpleEditorHost(HWND panel, AppSettings& settings) : panel_(panel), settings_(settings) {}
   HWND PanelWindow() override { return panel_; }
-  app::AppSettings& Settings() override { return settings_; }
+  AppSettings& Settings() override { return settings_; }
 
  private:
   HWND panel_;
-  app::AppSettings& settings_;
+  AppSettings& settings_;
 };
 
 }  // namespace cv::editor

@@ -8,7 +8,6 @@
 #include "common/dpi.h"
 #include "common/input_box.h"
 #include "common/message_box.h"
-#include "common/modal_loop.h"
 #include "common/program_icon.h"
 #include "common/shell_facts.h"
 #include "common/text.h"
@@ -18,11 +17,6 @@ namespace cv::editor {
 namespace {
 
 constexpr wchar_t kDialogClass[] = L"CorvaneExternalEditorsDialog";
-constexpr int kClientWidth = 669;
-constexpr int kClientHeight = 350;
-constexpr int kMargin = 12;
-constexpr int kButtonWidth = 96;
-constexpr int kButtonHeight = 28;
 
 bool IsFile(const std::wstring& path) {
   if (path.empty()) return false;
@@ -115,7 +109,7 @@ TAddRemovePrograms::TAddRemovePrograms(std::vector<TExProgram> programs, std::u1
 }
 
 TAddRemovePrograms::~TAddRemovePrograms() {
-  if (hwnd()) DestroyWindow(hwnd());
+  Destroy();
   if (icons_) ImageList_Destroy(icons_);
 }
 
@@ -126,72 +120,48 @@ std::wstring TAddRemovePrograms::StartFolder(const std::u16string& exe_initial_p
 }
 
 bool TAddRemovePrograms::Open(HWND owner, HWND center_on) {
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&icc);
-  RegisterWindowClass(kDialogClass, 0, nullptr, LoadCursorW(nullptr, IDC_ARROW),
-                      reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  const DWORD ex_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  RECT frame{0, 0, win::Scale(kClientWidth), win::Scale(kClientHeight)};
-  AdjustWindowRectEx(&frame, style, FALSE, ex_style);
-  const RECT place = win::CentredWindowRect(owner, center_on, frame.right - frame.left, frame.bottom - frame.top);
-  return Create(kDialogClass, win::ToWide(kExProgramsDialogCaption).c_str(), style, ex_style, place.left, place.top,
-                place.right - place.left, place.bottom - place.top, owner);
+  owner_ = owner;
+  center_on_ = center_on;
+  win::Dialog::RegisterDialogClass(kDialogClass, GetSysColorBrush(COLOR_BTNFACE));
+  return CreateModeless(owner, IDD_EXTERNAL_EDITORS);
 }
 
 bool TAddRemovePrograms::ShowModal(HWND owner, HWND center_on) {
-  if (!Open(owner, center_on)) return false;
-  win::RunModal(hwnd(), owner, list_, done_, [this] { Finish(false); });
-  Destroy();
-  return accepted_;
+  owner_ = owner;
+  center_on_ = center_on;
+  win::Dialog::RegisterDialogClass(kDialogClass, GetSysColorBrush(COLOR_BTNFACE));
+  return RunModal(owner, IDD_EXTERNAL_EDITORS) == IDOK;
 }
 
-bool TAddRemovePrograms::OnCreate() {
-  using win::Scale;
-  HFONT font = win::DialogFont();
-  const int list_width = kClientWidth - 3 * kMargin - kButtonWidth;
-  list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                              LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS,
-                          Scale(kMargin), Scale(kMargin), Scale(list_width), Scale(kClientHeight - 2 * kMargin),
-                          hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), nullptr, nullptr);
-  SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
+bool TAddRemovePrograms::OnInit() {
+  RECT r;
+  GetWindowRect(hwnd(), &r);
+  const RECT place = win::CentredWindowRect(owner_, center_on_, r.right - r.left, r.bottom - r.top);
+  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND list_view = list();
+  ListView_SetExtendedListViewStyle(list_view, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
   const int icon_size = GetSystemMetrics(SM_CXSMICON);
   icons_ = ImageList_Create(icon_size, icon_size, ILC_COLOR32 | ILC_MASK, 8, 8);
-  ListView_SetImageList(list_, icons_, LVSIL_SMALL);
+  ListView_SetImageList(list_view, icons_, LVSIL_SMALL);
+  RECT inside;
+  GetClientRect(list_view, &inside);
+  const int name_width = win::Scale(170);
   const struct {
     const wchar_t* caption;
     int width;
-  } columns[] = {{L"名称", 170}, {L"路径", list_width - 170 - 24}};
+  } columns[] = {{L"名称", name_width}, {L"路径", std::max<int>(80, inside.right - name_width - 4)}};
   for (int i = 0; i < 2; ++i) {
     LVCOLUMNW c{};
     c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     c.pszText = const_cast<wchar_t*>(columns[i].caption);
-    c.cx = Scale(columns[i].width);
+    c.cx = columns[i].width;
     c.iSubItem = i;
-    ListView_InsertColumn(list_, i, &c);
+    ListView_InsertColumn(list_view, i, &c);
   }
-
-  const int x = kClientWidth - kMargin - kButtonWidth;
-  const auto button = [&](const wchar_t* caption, int id, int y, DWORD style = BS_PUSHBUTTON) {
-    HWND b = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, Scale(x), Scale(y),
-                             Scale(kButtonWidth), Scale(kButtonHeight), hwnd(),
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  };
-  const int step = kButtonHeight + 8;
-  button(L"添加", kAddId, kMargin);
-  button(L"编辑", kEditId, kMargin + step);
-  button(L"移除", kRemoveId, kMargin + 2 * step);
-  button(L"上移", kUpId, kMargin + 3 * step + 14);
-  button(L"下移", kDownId, kMargin + 4 * step + 14);
-  button(L"确定", IDOK, kClientHeight - kMargin - kButtonHeight - step, BS_DEFPUSHBUTTON);
-  button(L"取消", IDCANCEL, kClientHeight - kMargin - kButtonHeight);
-
   for (Row& row : rows_) row.icon = AddIcon(row.program.path);
   Fill(rows_.empty() ? -1 : 0);
-  return true;
+  SetFocus(list_view);
+  return false;  // the focus is set
 }
 
 int TAddRemovePrograms::AddIcon(const std::u16string& path) {
@@ -203,9 +173,10 @@ int TAddRemovePrograms::AddIcon(const std::u16string& path) {
 }
 
 void TAddRemovePrograms::Fill(int select) {
-  if (!list_) return;
-  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-  ListView_DeleteAllItems(list_);
+  HWND view = list();
+  if (!view) return;
+  SendMessageW(view, WM_SETREDRAW, FALSE, 0);
+  ListView_DeleteAllItems(view);
   for (size_t i = 0; i < rows_.size(); ++i) {
     std::wstring name = win::ToWide(rows_[i].program.name);
     std::wstring path = win::ToWide(rows_[i].program.path);
@@ -214,27 +185,29 @@ void TAddRemovePrograms::Fill(int select) {
     item.iItem = static_cast<int>(i);
     item.pszText = name.data();
     item.iImage = rows_[i].icon;
-    ListView_InsertItem(list_, &item);
-    ListView_SetItemText(list_, static_cast<int>(i), 1, path.data());
+    ListView_InsertItem(view, &item);
+    ListView_SetItemText(view, static_cast<int>(i), 1, path.data());
   }
-  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list_, nullptr, TRUE);
+  SendMessageW(view, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(view, nullptr, TRUE);
   Select(select);
 }
 
 void TAddRemovePrograms::Select(int row) {
-  if (!list_) return;
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  HWND view = list();
+  if (!view) return;
+  ListView_SetItemState(view, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   if (row >= 0 && row < static_cast<int>(rows_.size())) {
-    ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    ListView_EnsureVisible(list_, row, FALSE);
+    ListView_SetItemState(view, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(view, row, FALSE);
   }
   UpdateButtons();
 }
 
 int TAddRemovePrograms::selected() const {
-  if (!list_) return -1;
-  const int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+  HWND view = list();
+  if (!view) return -1;
+  const int row = ListView_GetNextItem(view, -1, LVNI_SELECTED);
   return row < static_cast<int>(rows_.size()) ? row : -1;
 }
 
@@ -313,59 +286,48 @@ std::vector<int> TAddRemovePrograms::row_origins() const {
   return out;
 }
 
-void TAddRemovePrograms::Finish(bool accepted) {
-  accepted_ = accepted;
-  done_ = true;
+bool TAddRemovePrograms::OnOk() {
+  accepted_ = true;
+  return true;
 }
 
-bool TAddRemovePrograms::OnCommand(int id, int code, HWND) {
+bool TAddRemovePrograms::OnCommand(int id, int, HWND) {
   switch (id) {
     case kAddId: AddCommand(); break;
     case kEditId: EditCommand(); break;
     case kRemoveId: RemoveCommand(); break;
     case kUpId: MoveCommand(-1); break;
     case kDownId: MoveCommand(1); break;
-    case IDOK: Finish(true); break;
-    case IDCANCEL: Finish(false); break;
     default: return false;
   }
-  (void)code;
   // A button that just went grey must not keep the focus.
   HWND focus = GetFocus();
-  if (focus && !IsWindowEnabled(focus)) SetFocus(list_);
+  if (focus && !IsWindowEnabled(focus)) SetFocus(list());
   return true;
 }
 
-LRESULT TAddRemovePrograms::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NOTIFY) {
-    const auto* nm = reinterpret_cast<const NMHDR*>(lp);
-    if (nm && nm->hwndFrom == list_) {
-      switch (nm->code) {
-        case LVN_ITEMCHANGED:
-          UpdateButtons();
-          return 0;
-        case LVN_KEYDOWN: {
-          const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lp)->wVKey;
-          if (key == VK_INSERT) AddCommand();
-          if (key == VK_DELETE) RemoveCommand();
-          return 0;
-        }
-        case NM_DBLCLK:
-          if (selected() >= 0) EditCommand();
-          return 0;
-        default:
-          break;
-      }
+INT_PTR TAddRemovePrograms::OnMessage(UINT msg, WPARAM, LPARAM lp, bool& handled) {
+  if (msg != WM_NOTIFY) return 0;
+  const auto* nm = reinterpret_cast<const NMHDR*>(lp);
+  if (!nm || nm->hwndFrom != list()) return 0;
+  switch (nm->code) {
+    case LVN_ITEMCHANGED:
+      UpdateButtons();
+      break;
+    case LVN_KEYDOWN: {
+      const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lp)->wVKey;
+      if (key == VK_INSERT) AddCommand();
+      if (key == VK_DELETE) RemoveCommand();
+      break;
     }
+    case NM_DBLCLK:
+      if (selected() >= 0) EditCommand();
+      break;
+    default:
+      return 0;
   }
-  return Window::HandleMessage(msg, wp, lp);
+  handled = true;
+  return 0;
 }
-
-bool TAddRemovePrograms::OnClose() {
-  Finish(false);
-  return false;
-}
-
-void TAddRemovePrograms::OnDestroy() { list_ = nullptr; }
 
 }  // namespace cv::editor

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "common/window.h"
+#include "common/dialog.h"
 #include "core/output/external_editors.h"
+#include "resources/dialog_ids.h"
 
 namespace cv::editor {
 
-class TAddRemovePrograms final : public win::Window {
+class TAddRemovePrograms final : public win::Dialog {
  public:
   // What the dialog asks the user and the file system. Left empty, each is the real thing; the
   // tests answer in their place.
@@ -34,7 +35,10 @@ class TAddRemovePrograms final : public win::Window {
   };
 
   // Control ids (the tests drive the dialog through them).
-  enum : int { kListId = 100, kAddId, kEditId, kRemoveId, kUpId, kDownId };
+  enum : int {
+    kListId = IDC_EXT_LIST, kAddId = IDC_EXT_ADD, kEditId = IDC_EXT_EDIT, kRemoveId = IDC_EXT_REMOVE,
+    kUpId = IDC_EXT_UP, kDownId = IDC_EXT_DOWN,
+  };
 
   TAddRemovePrograms(std::vector<TExProgram> programs, std::u16string exe_initial_path, Questions questions = {});
   ~TAddRemovePrograms() override;
@@ -44,7 +48,7 @@ class TAddRemovePrograms final : public win::Window {
   // Creates the window without showing it or running its loop (the tests); `done()` tells when
   // OK or Cancel was pressed.
   bool Open(HWND owner, HWND center_on);
-  bool done() const { return done_; }
+  bool done() const { return ended(); }
   bool accepted() const { return accepted_; }
 
   // ---- Results ----
@@ -64,19 +68,18 @@ class TAddRemovePrograms final : public win::Window {
   void MoveCommand(int delta);
   int selected() const;
   void Select(int row);
-  HWND list() const { return list_; }
-  HWND control(int id) const { return GetDlgItem(hwnd(), id); }
+  HWND list() const { return Item(kListId); }
+  HWND control(int id) const { return Item(id); }
 
   // The start folder of the program file dialog: the given folder when it exists, else the Program
   // Files folder the system names.
   static std::wstring StartFolder(const std::u16string& exe_initial_path);
 
  protected:
-  bool OnCreate() override;
+  bool OnInit() override;
   bool OnCommand(int id, int code, HWND control) override;
-  bool OnClose() override;
-  void OnDestroy() override;
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  bool OnOk() override;
+  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
  private:
   struct Row {
@@ -88,15 +91,14 @@ class TAddRemovePrograms final : public win::Window {
   void Fill(int select);
   void UpdateButtons();
   int AddIcon(const std::u16string& path);
-  void Finish(bool accepted);
 
   std::vector<Row> rows_;
   std::u16string exe_initial_path_;
   Questions questions_;
-  HWND list_ = nullptr;
   HIMAGELIST icons_ = nullptr;
+  HWND owner_ = nullptr;
+  HWND center_on_ = nullptr;
   bool changed_ = false;
-  bool done_ = false;
   bool accepted_ = false;
 };
 

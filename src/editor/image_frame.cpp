@@ -750,13 +750,13 @@ void TimgFrame::FirstActivation() {
   SetFocus(view_.hwnd());
   drop_target_.Register(
       view_.hwnd(),
-      [this](const FileDropTarget::Files& files) {
+      [this](const win::FileDropTarget::Files& files) {
         std::vector<std::u16string> names;
         for (const auto& f : files) names.push_back(win::ToU16(f));
         return view::DecideDrop(names, [this](const std::u16string& p) { return FileExists(p); }) !=
                view::DropAction::kRefuse;
       },
-      [this](const FileDropTarget::Files& files) { HandleDrop(files); });
+      [this](const win::FileDropTarget::Files& files) { HandleDrop(files); });
 }
 
 void TimgFrame::OnTimer(UINT_PTR id) {

@@ -25,7 +25,7 @@
 #include "core/view/page_loader.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_host.h"
-#include "editor/file_drop_target.h"
+#include "common/file_drop_target.h"
 #include "editor/image_view.h"
 #include "resources/editor_ids.h"
 
@@ -255,7 +255,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   const win::Look* look_ = nullptr;
   std::vector<HBITMAP> menu_bitmaps_;
   HMENU recent_menu_ = nullptr;
-  FileDropTarget drop_target_;
+  win::FileDropTarget drop_target_;
   std::wstring pending_drop_;
   win::Timer checker_timer_;
   win::Timer watcher_timer_;

@@ -58,7 +58,7 @@ class PageDelivery final : public output::OutputHost {
  public:
   PageDelivery(HWND owner, EditorHost& host) : owner_(owner), host_(host) {}
   HWND OwnerWindow() override { return owner_; }
-  app::AppSettings& Settings() override { return host_.Settings(); }
+  AppSettings& Settings() override { return host_.Settings(); }
   void AddRecentFile(const std::u16string& path) override {
     auto& s = host_.Settings();
     view::NoteRecentFile(s.recent_files, path, s.program.Get(prog::KeepRecentFiles));

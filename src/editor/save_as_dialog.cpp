@@ -12,6 +12,7 @@
 
 #include "common/text.h"
 #include "output/pdf_options_dialog.h"
+#include "resources/dialog_ids.h"
 
 namespace cv::editor {
 
@@ -19,70 +20,12 @@ namespace {
 
 const wchar_t* W16(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
-// The strip below the system's controls, in dialog units.
-constexpr int kStripWidth = 300;
-constexpr int kStripHeight = 50;
-
 struct DialogState {
   const SaveAsRequest* request = nullptr;
   SaveAsOptions options;
   PdfPageOptions pdf;
   HWND strip = nullptr;
   SaveAsType shown = SaveAsType::kJpeg;
-};
-
-// An empty child dialog of the strip's size; the controls are made when it starts.
-std::vector<WORD> StripTemplate() {
-  std::vector<WORD> t(sizeof(DLGTEMPLATE) / sizeof(WORD) + 3, 0);
-  auto* d = reinterpret_cast<DLGTEMPLATE*>(t.data());
-  d->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL;
-  d->cdit = 0;
-  d->cx = kStripWidth;
-  d->cy = kStripHeight;
-  return t;  // no menu, the default class, no title
-}
-
-struct Place {
-  int id;
-  const wchar_t* cls;
-  const wchar_t* text;
-  DWORD style;
-  int x, y, w, h;  // dialog units
-};
-
-constexpr DWORD kLabel = WS_CHILD | SS_LEFT;
-constexpr DWORD kCombo = WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-constexpr DWORD kCheck = WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr int kRow1 = 15;
-constexpr int kRow2 = 31;
-
-const Place kControls[] = {
-    {kSaveOptGroup, L"BUTTON", L"格式选项", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 2, 286, 46},
-    // JPEG
-    {kSaveOptJpegQualityLabel, L"STATIC", L"质量：", kLabel, 15, kRow1 + 2, 50, 9},
-    {kSaveOptJpegQuality, L"EDIT", L"", WS_CHILD | WS_TABSTOP | WS_BORDER | ES_NUMBER | ES_RIGHT, 68, kRow1, 32, 12},
-    {kSaveOptJpegEstimate, L"STATIC", L"", kLabel, 118, kRow1 + 2, 170, 9},
-    {kSaveOptJpegSubsamplingLabel, L"STATIC", L"色度抽样：", kLabel, 15, kRow2 + 2, 50, 9},
-    {kSaveOptJpegSubsampling, L"COMBOBOX", L"", kCombo, 68, kRow2, 120, 80},
-    // PNG
-    {kSaveOptPng24Bit, L"BUTTON", L"24 位真彩色（不选则为 256 色）", kCheck, 15, kRow1, 200, 12},
-    {kSaveOptPngCompressionLabel, L"STATIC", L"压缩级别：", kLabel, 15, kRow2 + 2, 50, 9},
-    {kSaveOptPngCompression, L"COMBOBOX", L"", kCombo, 68, kRow2, 60, 120},
-    {kSaveOptPngFilterLabel, L"STATIC", L"过滤器：", kLabel, 140, kRow2 + 2, 40, 9},
-    {kSaveOptPngFilter, L"COMBOBOX", L"", kCombo, 182, kRow2, 90, 100},
-    // GIF
-    {kSaveOptGifColoursLabel, L"STATIC", L"颜色：", kLabel, 15, kRow1 + 2, 50, 9},
-    {kSaveOptGifColours, L"COMBOBOX", L"", kCombo, 68, kRow1, 90, 110},
-    // TIFF
-    {kSaveOptTiffColoursLabel, L"STATIC", L"颜色：", kLabel, 15, kRow1 + 2, 50, 9},
-    {kSaveOptTiffColours, L"COMBOBOX", L"", kCombo, 68, kRow1, 90, 60},
-    {kSaveOptTiffLzw, L"BUTTON", L"LZW 压缩", kCheck, 15, kRow2, 120, 12},
-    // BMP
-    {kSaveOptBmpColoursLabel, L"STATIC", L"颜色：", kLabel, 15, kRow1 + 2, 50, 9},
-    {kSaveOptBmpColours, L"COMBOBOX", L"", kCombo, 68, kRow1, 90, 60},
-    // PCX, TGA, PDF
-    {kSaveOptNone, L"STATIC", L"", kLabel, 15, kRow1 + 2, 270, 20},
-    {kSaveOptPdfSetup, L"BUTTON", L"PDF 页面设置...", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 15, kRow2 - 4, 80, 14},
 };
 
 // Which controls belong to which type.
@@ -110,22 +53,11 @@ int ComboIndex(HWND strip, int id) {
 
 bool Checked(HWND strip, int id) { return IsDlgButtonChecked(strip, id) == BST_CHECKED; }
 
-void MakeControls(DialogState& state) {
+void FillControls(DialogState& state) {
   HWND strip = state.strip;
-  const HFONT font = reinterpret_cast<HFONT>(SendMessageW(GetParent(strip), WM_GETFONT, 0, 0));
-  for (const Place& p : kControls) {
-    RECT r{p.x, p.y, p.x + p.w, p.y + p.h};
-    MapDialogRect(strip, &r);
-    HWND c = CreateWindowExW(0, p.cls, p.text, p.style, r.left, r.top, r.right - r.left, r.bottom - r.top, strip,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)), GetModuleHandleW(nullptr), nullptr);
-    if (font) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  }
   // The quality box gets its arrows.
   HWND quality = GetDlgItem(strip, kSaveOptJpegQuality);
-  HWND spin = CreateWindowExW(0, UPDOWN_CLASSW, L"",
-                              WS_CHILD | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 0, 0,
-                              strip, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSaveOptJpegQualitySpin)),
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND spin = GetDlgItem(strip, kSaveOptJpegQualitySpin);
   SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(quality), 0);
   SendMessageW(spin, UDM_SETRANGE32, 1, 100);
   SendMessageW(spin, UDM_SETPOS32, 0, state.options.jpegQuality);
@@ -153,9 +85,9 @@ void MakeControls(DialogState& state) {
 
 void ShowOptionsOf(DialogState& state, SaveAsType type) {
   state.shown = type;
-  for (const Place& p : kControls) {
-    if (p.id == kSaveOptGroup) continue;
-    ShowWindow(GetDlgItem(state.strip, p.id), BelongsTo(p.id, type) ? SW_SHOWNA : SW_HIDE);
+  for (int id = kSaveOptGroup + 1; id <= kSaveOptPdfSetup; ++id) {
+    if (id == kSaveOptJpegQualitySpin) continue;
+    ShowWindow(GetDlgItem(state.strip, id), BelongsTo(id, type) ? SW_SHOWNA : SW_HIDE);
   }
   ShowWindow(GetDlgItem(state.strip, kSaveOptJpegQualitySpin), type == SaveAsType::kJpeg ? SW_SHOWNA : SW_HIDE);
   const wchar_t* none = type == SaveAsType::kPdf ? L"页面大小、品质、边距和页脚：" : L"此格式没有可设置的选项。";
@@ -222,7 +154,7 @@ UINT_PTR CALLBACK StripHook(HWND strip, UINT msg, WPARAM wp, LPARAM lp) {
     auto* state = reinterpret_cast<DialogState*>(ofn->lCustData);
     SetWindowLongPtrW(strip, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
     state->strip = strip;
-    MakeControls(*state);
+    FillControls(*state);
     ShowOptionsOf(*state, state->request->type.value_or(SaveAsType::kJpeg));
     return FALSE;
   }
@@ -277,12 +209,12 @@ std::optional<SaveAsAnswer> RunSaveAsDialog(const SaveAsRequest& request) {
   const std::wstring start = win::ToWide(request.startFolder);
   const std::wstring default_ext =
       request.type ? win::ToWide(std::u16string(SaveAsTypeDetails(*request.type).extension.substr(1))) : L"jpg";
-  std::vector<WORD> strip = StripTemplate();
 
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = request.owner;
-  ofn.hInstance = reinterpret_cast<HINSTANCE>(strip.data());
+  ofn.hInstance = GetModuleHandleW(nullptr);
+  ofn.lpTemplateName = MAKEINTRESOURCEW(IDD_SAVE_OPTIONS);
   ofn.lpstrFilter = W16(filter);
   ofn.nFilterIndex = static_cast<DWORD>(SaveAsFilterIndex(request.type));
   ofn.lpstrFile = file.data();
@@ -290,7 +222,7 @@ std::optional<SaveAsAnswer> RunSaveAsDialog(const SaveAsRequest& request) {
   ofn.lpstrInitialDir = start.c_str();
   ofn.lpstrDefExt = default_ext.c_str();
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING |
-              OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE;
+              OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   ofn.lpfnHook = StripHook;
   ofn.lCustData = reinterpret_cast<LPARAM>(&state);
   const std::u16string title(kSaveAsDialogTitle);

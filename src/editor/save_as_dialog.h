@@ -12,6 +12,7 @@
 #include "core/image/image.h"
 #include "core/output/save_formats.h"
 #include "core/pdf/page_options.h"
+#include "resources/dialog_ids.h"
 
 namespace cv::editor {
 
@@ -41,18 +42,30 @@ void CentreFileDialog(HWND dialog);
 // Nothing when the user cancelled.
 std::optional<SaveAsAnswer> RunSaveAsDialog(const SaveAsRequest& request);
 
-// Control ids of the options strip (tests find the controls by them).
+// Control ids of the options strip (tests find the controls by them); the strip's template is
+// resources/save_options.rc.
 enum SaveAsOptionControl : int {
-  kSaveOptGroup = 4301,
-  kSaveOptJpegQualityLabel, kSaveOptJpegQuality, kSaveOptJpegQualitySpin, kSaveOptJpegEstimate,
-  kSaveOptJpegSubsamplingLabel, kSaveOptJpegSubsampling,
-  kSaveOptPng24Bit, kSaveOptPngCompressionLabel, kSaveOptPngCompression, kSaveOptPngFilterLabel,
-  kSaveOptPngFilter,
-  kSaveOptGifColoursLabel, kSaveOptGifColours,
-  kSaveOptTiffColoursLabel, kSaveOptTiffColours, kSaveOptTiffLzw,
-  kSaveOptBmpColoursLabel, kSaveOptBmpColours,
-  kSaveOptNone,
-  kSaveOptPdfSetup,
+  kSaveOptGroup = IDC_SAVE_GROUP,
+  kSaveOptJpegQualityLabel = IDC_SAVE_JPEG_QUALITY_LABEL,
+  kSaveOptJpegQuality = IDC_SAVE_JPEG_QUALITY,
+  kSaveOptJpegQualitySpin = IDC_SAVE_JPEG_QUALITY_SPIN,
+  kSaveOptJpegEstimate = IDC_SAVE_JPEG_ESTIMATE,
+  kSaveOptJpegSubsamplingLabel = IDC_SAVE_JPEG_SUBSAMPLING_LABEL,
+  kSaveOptJpegSubsampling = IDC_SAVE_JPEG_SUBSAMPLING,
+  kSaveOptPng24Bit = IDC_SAVE_PNG_24BIT,
+  kSaveOptPngCompressionLabel = IDC_SAVE_PNG_COMPRESSION_LABEL,
+  kSaveOptPngCompression = IDC_SAVE_PNG_COMPRESSION,
+  kSaveOptPngFilterLabel = IDC_SAVE_PNG_FILTER_LABEL,
+  kSaveOptPngFilter = IDC_SAVE_PNG_FILTER,
+  kSaveOptGifColoursLabel = IDC_SAVE_GIF_COLOURS_LABEL,
+  kSaveOptGifColours = IDC_SAVE_GIF_COLOURS,
+  kSaveOptTiffColoursLabel = IDC_SAVE_TIFF_COLOURS_LABEL,
+  kSaveOptTiffColours = IDC_SAVE_TIFF_COLOURS,
+  kSaveOptTiffLzw = IDC_SAVE_TIFF_LZW,
+  kSaveOptBmpColoursLabel = IDC_SAVE_BMP_COLOURS_LABEL,
+  kSaveOptBmpColours = IDC_SAVE_BMP_COLOURS,
+  kSaveOptNone = IDC_SAVE_NONE,
+  kSaveOptPdfSetup = IDC_SAVE_PDF_SETUP,
 };
 
 }  // namespace cv::editor

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_settings.h"
+#include "common/app_settings.h"
 #include "core/image/codec.h"
 #include "core/output/destinations.h"
 #include "output/capture_result.h"
@@ -28,7 +28,7 @@ class OutputHost {
  public:
   virtual ~OutputHost() = default;
   virtual HWND OwnerWindow() = 0;
-  virtual app::AppSettings& Settings() = 0;
+  virtual AppSettings& Settings() = 0;
   virtual void AddRecentFile(const std::u16string& path) = 0;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every end-to-end scenario (or those whose names contain $1) and prints
 #   e2e: N passed, N failed
-# E2E_ONLY, a space-separated list of scenario names, runs just those.
+# E2E_ONLY, a space-separated list of scenario names, runs just those. Every scenario has a time
+# limit (E2E_SCENARIO_LIMIT seconds, 180 by default); reaching it counts as a failure.
 # Expects: DISPLAY set, the Wine environment of scripts/wine-env.sh, and the built programs.
 #   E2E_BIN    folder of the built .exe files
 #   CVSETTINGS the native settings tool
@@ -14,6 +15,7 @@ for f in "$HERE"/scenarios/*.sh; do source "$f"; done
 filter=${1:-}
 # Scenarios named scenario_dual_* need the two-monitor display; the others must not run there.
 exclude=${E2E_EXCLUDE:-}
+limit=${E2E_SCENARIO_LIMIT:-180}
 passed=0
 failed=0
 failed_names=()
@@ -25,8 +27,27 @@ for scenario in $(declare -F | awk '{print $3}' | grep '^scenario_' | sort); do
   E2E_FAILS=0
   start=$SECONDS
   e2e_fresh "${scenario#scenario_}"
-  # A scenario that hangs counts as failed.
-  if ! "$scenario"; then E2E_FAILS=$((E2E_FAILS + 1)); fi
+  # Each scenario runs with a time limit; one that hangs, or ends without its result, failed.
+  result="$E2E_WORK/${scenario#scenario_}/result"
+  rm -f "$result"
+  (
+    E2E_FAILS=0
+    "$scenario" || E2E_FAILS=$((E2E_FAILS + 1))
+    echo "$E2E_FAILS" >"$result"
+  ) &
+  runner=$!
+  while kill -0 "$runner" 2>/dev/null; do
+    if [ $((SECONDS - start)) -ge "$limit" ]; then
+      echo "[e2e]   stopped at the time limit of $limit s" >&2
+      pkill -P "$runner" >/dev/null 2>&1 || true
+      kill "$runner" >/dev/null 2>&1 || true
+      break
+    fi
+    sleep 0.2
+  done
+  wait "$runner" 2>/dev/null
+  E2E_FAILS=$(cat "$result" 2>/dev/null || echo 1)
+  [ "$E2E_FAILS" = 0 ] || screenshot "failed-${scenario#scenario_}"
   e2e_stop_all
   if [ "$E2E_FAILS" = 0 ]; then
     passed=$((passed + 1))
@@ -34,7 +55,6 @@ for scenario in $(declare -F | awk '{print $3}' | grep '^scenario_' | sort); do
   else
     failed=$((failed + 1))
     failed_names+=("${scenario#scenario_}")
-    screenshot "failed-${scenario#scenario_}"
     echo "[e2e]   FAILED ($((SECONDS - start)) s)" >&2
   fi
 done

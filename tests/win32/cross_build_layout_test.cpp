@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/settings_platform_win32.h"
+#include "common/settings_platform_win32.h"
 #include "common/wire_handle.h"
 #include "core/base/utf.h"
 #include "core/settings/settings_object.h"

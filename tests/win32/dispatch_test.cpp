@@ -15,7 +15,7 @@ namespace {
 class RecordingHost final : public DeliveryHost {
  public:
   HWND OwnerWindow() override { return nullptr; }
-  app::AppSettings& Settings() override { return settings; }
+  AppSettings& Settings() override { return settings; }
   void AddRecentFile(const std::u16string& path) override { recent.push_back(path); }
   bool ShowInEditor(CaptureResult&, Destination destination, DeliveryOutcome&) override {
     shown_in.push_back(destination);
@@ -23,7 +23,7 @@ class RecordingHost final : public DeliveryHost {
   }
   void DeliverFromPage(CaptureResult&, PageDelivery, DeliveryOutcome&) override { ++page_deliveries; }
 
-  app::AppSettings settings;
+  AppSettings settings;
   std::vector<Destination> shown_in;
   std::vector<std::u16string> recent;
   int page_deliveries = 0;

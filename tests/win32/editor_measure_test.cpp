@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_settings.h"
+#include "common/app_settings.h"
 #include "common/text.h"
 #include "core/image/codec.h"
 #include "editor/editor_window.h"
@@ -69,7 +69,7 @@ Figures Measure(int w, int h) {
   o.png.compression_level = 1;
   EXPECT_TRUE(SaveImageFile(Capture(w, h), path, o, ImageFormat::kPng));
 
-  app::AppSettings settings;
+  AppSettings settings;
   settings.program.Set(prog::RemindSave, false);
   SimpleEditorHost host(nullptr, settings);
   TMainWin window(host);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_settings.h"
+#include "common/app_settings.h"
 #include "common/text.h"
 #include "core/image/codec.h"
 #include "editor/editor_window.h"
@@ -57,7 +57,7 @@ class EditorPageTest : public ::testing::Test {
   TimgFrame& page() { return window_->page(); }
   HWND Control(int id) { return GetDlgItem(page().hwnd(), id); }
 
-  app::AppSettings settings_;
+  AppSettings settings_;
   SimpleEditorHost host_{nullptr, settings_};
   std::unique_ptr<TMainWin> window_;
   std::vector<std::u16string> files_;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/app_settings.h"
+#include "common/app_settings.h"
 #include "common/text.h"
 #include "core/output/external_editors.h"
 #include "editor/editor_window.h"
@@ -33,7 +33,7 @@ TEST(ExternalEditorsPage, ButtonAndSubmenuFollowTheStoredList) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   const std::u16string program = win::ToU16(self);
-  app::AppSettings settings;
+  AppSettings settings;
   settings.program.Set(prog::RemindSave, false);
   std::vector<TExProgram> ten;
   for (int i = 1; i <= 10; ++i) ten.push_back({u"P" + win::ToU16(std::to_wstring(i)), program});

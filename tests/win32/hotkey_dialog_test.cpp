@@ -28,5 +28,25 @@ TEST(HotkeyDialog, KeysBecomeBindings) {
   }
 }
 
+TEST(HotkeyDialog, TheFieldTakesKeysAndLeavesEscEnterAndTabToTheDialog) {
+  THotkeyWin dialog({kModCtrl, 'K'}, L"捕捉整个屏幕");
+  ASSERT_TRUE(dialog.Create(nullptr));
+  wchar_t text[128] = L"";
+  GetWindowTextW(dialog.hwnd(), text, 128);
+  EXPECT_STREQ(L"快捷键 (捕捉整个屏幕)", text);
+  GetWindowTextW(dialog.field(), text, 128);
+  EXPECT_STREQ(L"Ctrl+K", text);
+  SendMessageW(dialog.field(), WM_KEYDOWN, VK_DELETE, 0);
+  GetWindowTextW(dialog.field(), text, 128);
+  EXPECT_STREQ(L"(空)", text);
+  MSG key{dialog.field(), WM_KEYDOWN, 'J', 0};
+  EXPECT_EQ(DLGC_WANTALLKEYS, SendMessageW(dialog.field(), WM_GETDLGCODE, 'J', reinterpret_cast<LPARAM>(&key)));
+  for (WPARAM vk : {VK_ESCAPE, VK_RETURN, VK_TAB}) {
+    key.wParam = vk;
+    EXPECT_NE(DLGC_WANTALLKEYS, SendMessageW(dialog.field(), WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(&key)));
+  }
+  dialog.Destroy();
+}
+
 }  // namespace
 }  // namespace cv::app

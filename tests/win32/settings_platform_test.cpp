@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/settings_platform_win32.h"
+#include "common/settings_platform_win32.h"
 #include "common/text.h"
 #include "core/settings/secret_text.h"
 #include "core/settings/settings_store.h"

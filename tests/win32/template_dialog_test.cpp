@@ -9,6 +9,7 @@
 #include "app/template_dialog.h"
 #include "common/text.h"
 #include "core/output/template_list.h"
+#include "resources/dialog_ids.h"
 
 namespace cv::app {
 namespace {
@@ -28,13 +29,13 @@ class TemplateDialogTest : public ::testing::Test {
   }
   void Click(int id) { SendMessageW(dialog_->hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   void Select(int row) {
-    HWND list = GetDlgItem(dialog_->hwnd(), TFileTemplateWin::kList);
+    HWND list = GetDlgItem(dialog_->hwnd(), IDC_TEMPLATE_LIST);
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-    SendMessageW(dialog_->hwnd(), WM_COMMAND, MAKEWPARAM(TFileTemplateWin::kList, LBN_SELCHANGE),
+    SendMessageW(dialog_->hwnd(), WM_COMMAND, MAKEWPARAM(IDC_TEMPLATE_LIST, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(list));
   }
   std::vector<std::wstring> Rows() {
-    HWND list = GetDlgItem(dialog_->hwnd(), TFileTemplateWin::kList);
+    HWND list = GetDlgItem(dialog_->hwnd(), IDC_TEMPLATE_LIST);
     std::vector<std::wstring> rows;
     const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) {
@@ -45,7 +46,7 @@ class TemplateDialogTest : public ::testing::Test {
     return rows;
   }
   int Selected() {
-    return static_cast<int>(SendDlgItemMessageW(dialog_->hwnd(), TFileTemplateWin::kList, LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendDlgItemMessageW(dialog_->hwnd(), IDC_TEMPLATE_LIST, LB_GETCURSEL, 0, 0));
   }
   bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(dialog_->hwnd(), id)) != FALSE; }
   void TearDown() override {
@@ -65,31 +66,31 @@ TEST_F(TemplateDialogTest, ListsTheTemplatesWithTheFirstSelected) {
   EXPECT_STREQ(caption, L"文件名称模板");
   EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"A#", L"B_$Y", L"C"}));
   EXPECT_EQ(Selected(), 0);
-  EXPECT_FALSE(Enabled(TFileTemplateWin::kMoveUp));  // at the top
-  EXPECT_TRUE(Enabled(TFileTemplateWin::kMoveDown));
+  EXPECT_FALSE(Enabled(IDC_TEMPLATE_UP));  // at the top
+  EXPECT_TRUE(Enabled(IDC_TEMPLATE_DOWN));
   Select(2);
-  EXPECT_TRUE(Enabled(TFileTemplateWin::kMoveUp));
-  EXPECT_FALSE(Enabled(TFileTemplateWin::kMoveDown));  // at the bottom
+  EXPECT_TRUE(Enabled(IDC_TEMPLATE_UP));
+  EXPECT_FALSE(Enabled(IDC_TEMPLATE_DOWN));  // at the bottom
 }
 
 TEST_F(TemplateDialogTest, EditingStepsEndInTheStoredList) {
   Open(u"A#\r\nB_$Y\r\nC");
   answers_ = {std::wstring(L"  New_#####  "), std::nullopt, std::wstring(L"   "), std::wstring(L"B2")};
-  Click(TFileTemplateWin::kAdd);  // trimmed, added at the end and selected
+  Click(IDC_TEMPLATE_ADD);  // trimmed, added at the end and selected
   EXPECT_EQ(Rows().back(), L"New_#####");
   EXPECT_EQ(Selected(), 3);
-  Click(TFileTemplateWin::kAdd);  // cancelled: nothing
-  Click(TFileTemplateWin::kAdd);  // blank: nothing
+  Click(IDC_TEMPLATE_ADD);  // cancelled: nothing
+  Click(IDC_TEMPLATE_ADD);  // blank: nothing
   EXPECT_EQ(Rows().size(), 4u);
   Select(1);
-  Click(TFileTemplateWin::kEdit);
+  Click(IDC_TEMPLATE_EDIT);
   EXPECT_EQ(asked_.back(), L"编辑|更改文件名称模板：|B_$Y");
   EXPECT_EQ(asked_.front(), L"添加|新建文件名称模板：|");
-  Click(TFileTemplateWin::kMoveUp);  // B2 above A#, still selected
+  Click(IDC_TEMPLATE_UP);  // B2 above A#, still selected
   EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"B2", L"A#", L"C", L"New_#####"}));
   EXPECT_EQ(Selected(), 0);
   Select(3);
-  Click(TFileTemplateWin::kRemove);  // the last one: the previous one takes the selection
+  Click(IDC_TEMPLATE_REMOVE);  // the last one: the previous one takes the selection
   EXPECT_EQ(Selected(), 2);
   Click(IDOK);
   EXPECT_TRUE(dialog_->stored());
@@ -98,7 +99,7 @@ TEST_F(TemplateDialogTest, EditingStepsEndInTheStoredList) {
 
 TEST_F(TemplateDialogTest, CancelAndUnchangedOkLeaveTheSetting) {
   Open(u"A#\r\nB");
-  Click(TFileTemplateWin::kRemove);
+  Click(IDC_TEMPLATE_REMOVE);
   Click(IDCANCEL);
   EXPECT_FALSE(dialog_->stored());
   EXPECT_EQ(settings_.Get(prog::TemplateList), u"A#\r\nB");
@@ -113,11 +114,11 @@ TEST_F(TemplateDialogTest, CancelAndUnchangedOkLeaveTheSetting) {
 TEST_F(TemplateDialogTest, AnEmptyListDisablesWhatNeedsASelection) {
   Open(u"");
   EXPECT_EQ(Selected(), -1);
-  for (int id : {TFileTemplateWin::kEdit, TFileTemplateWin::kRemove, TFileTemplateWin::kMoveUp,
-                 TFileTemplateWin::kMoveDown}) {
+  for (int id : {IDC_TEMPLATE_EDIT, IDC_TEMPLATE_REMOVE, IDC_TEMPLATE_UP,
+                 IDC_TEMPLATE_DOWN}) {
     EXPECT_FALSE(Enabled(id)) << id;
   }
-  EXPECT_TRUE(Enabled(TFileTemplateWin::kAdd));
+  EXPECT_TRUE(Enabled(IDC_TEMPLATE_ADD));
 }
 
 }  // namespace

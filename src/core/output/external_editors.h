@@ -56,7 +56,6 @@ std::vector<TExProgram> ExistingExPrograms(std::span<const TExProgram> programs,
 // is gone, so that a reordered or shortened list never runs a different program.
 int FollowExProgramNo(int current, std::span<const int> rowOrigins);
 
-inline constexpr std::u16string_view kExProgramsDialogCaption = u"外部编辑器";
 inline constexpr std::u16string_view kExProgramFilterCaption = u"外部程序(*.EXE)";
 inline constexpr std::u16string_view kExProgramFilterPattern = u"*.exe";
 inline constexpr std::u16string_view kExProgramNamePrompt = u"名称";

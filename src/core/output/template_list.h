@@ -27,14 +27,10 @@ std::vector<std::u16string> PrepareTemplateList(TProgramSettings& settings);
 // An answer of the add or edit input box: trimmed, line breaks as blanks; nothing when blank.
 std::optional<std::u16string> AcceptedTemplate(std::u16string_view answer);
 
-inline constexpr std::u16string_view kTemplateDialogCaption = u"文件名称模板";
+// The titles of the input box that asks for a template (the dialog's own captions are in its
+// resource template).
 inline constexpr std::u16string_view kAddCaption = u"添加";
 inline constexpr std::u16string_view kEditCaption = u"编辑";
-inline constexpr std::u16string_view kRemoveCaption = u"移除";
-inline constexpr std::u16string_view kMoveUpCaption = u"上移";
-inline constexpr std::u16string_view kMoveDownCaption = u"下移";
-inline constexpr std::u16string_view kOkCaption = u"确定";
-inline constexpr std::u16string_view kCancelCaption = u"取消";
 inline constexpr std::u16string_view kNewTemplatePrompt = u"新建文件名称模板：";
 inline constexpr std::u16string_view kChangeTemplatePrompt = u"更改文件名称模板：";
 

@@ -123,6 +123,26 @@ scenario_capture_fixed_region() {
   sleep 2
   check_eq "Esc: no file" 2 "$(shots | wc -l | tr -d ' ')"
   check "the panel is back" inspect wait-visible $PANEL 5000
+
+  # F2 opens the size dialog: a size typed there is the frame's.
+  click_child $PANEL 108
+  inspect wait-visible CorvaneCaptureOverlay 10000
+  focus_desktop 640 400
+  xdotool key F2
+  check "F2 opens the size dialog" inspect wait-visible '#32770' 5000
+  check "titled 更改大小" grep -q 'title=更改大小' <<<"$(inspect info '#32770')"
+  screenshot fixed-size-dialog
+  xdotool type --delay 30 300
+  xdotool key Tab
+  xdotool type --delay 30 200
+  xdotool key Return
+  check "the dialog closes" inspect wait-gone '#32770' 5000
+  sleep 0.5
+  xdotool key Return
+  i=0
+  while [ ! -e "$WINEPREFIX/drive_c/shots/fixed_3.png" ] && [ $i -lt 40 ]; do sleep 0.25; i=$((i + 1)); done
+  check_eq "the frame took the typed size" "300x200" \
+    "$(identify -format '%wx%h' "$WINEPREFIX/drive_c/shots/fixed_3.png" 2>/dev/null)"
 }
 
 scenario_capture_auto_save_pdf() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace cv::editor {
+namespace cv::win {
 
 class FileDropTarget final : public IDropTarget {
  public:
@@ -48,4 +48,4 @@ class FileDropTarget final : public IDropTarget {
   std::function<void(const Files&)> dropped_;
 };
 
-}  // namespace cv::editor
+}  // namespace cv::win

@@ -1,14 +1,15 @@
 #pragma once
-// The program's two settings objects with their folders and files, as the capture panel owns them.
+// The program's two settings objects with their folders and files. The capture panel owns them; the
+// editor and the output read and change them through their hosts.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/settings_platform_win32.h"
+#include "common/settings_platform_win32.h"
 #include "core/settings/additional_settings.h"
 #include "core/settings/settings_store.h"
 
-namespace cv::app {
+namespace cv {
 
 class AppSettings {
  public:
@@ -36,4 +37,4 @@ class AppSettings {
   SettingsStoreContext context_;
 };
 
-}  // namespace cv::app
+}  // namespace cv

@@ -1,8 +1,8 @@
-#include "editor/file_drop_target.h"
+#include "common/file_drop_target.h"
 
 #include <shellapi.h>
 
-namespace cv::editor {
+namespace cv::win {
 
 FileDropTarget::~FileDropTarget() { Revoke(); }
 
@@ -97,4 +97,4 @@ HRESULT FileDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
   return S_OK;
 }
 
-}  // namespace cv::editor
+}  // namespace cv::win

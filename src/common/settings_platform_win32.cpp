@@ -1,4 +1,4 @@
-#include "app/settings_platform_win32.h"
+#include "common/settings_platform_win32.h"
 
 #include <windows.h>
 #include <shlobj.h>

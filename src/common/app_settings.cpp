@@ -1,4 +1,4 @@
-#include "app/app_settings.h"
+#include "common/app_settings.h"
 
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 #include "core/output/file_naming.h"
 #include "core/settings/settings_repair.h"
 
-namespace cv::app {
+namespace cv {
 
 AppSettings::AppSettings() {
   context_.fs = &fs_;
@@ -54,4 +54,4 @@ void AppSettings::SaveBoard() {
   LoadBoardSettings(context_, board);
 }
 
-}  // namespace cv::app
+}  // namespace cv
