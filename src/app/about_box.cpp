@@ -59,8 +59,8 @@ class AboutBox final : public win::Dialog {
   }
 
   INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) override {
-    if (msg == WM_CTLCOLORSTATIC) {
-      // The texts sit on the white upper part.
+    if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORDLG) {
+      // The box is white; the texts sit on its white upper part.
       SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
       handled = true;
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
