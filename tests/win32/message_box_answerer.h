@@ -10,6 +10,32 @@
 
 namespace cv::test {
 
+struct DialogSearch {
+  const wchar_t* title;
+  HWND found;
+};
+
+inline BOOL CALLBACK MatchDialog(HWND w, LPARAM data) {
+  auto* s = reinterpret_cast<DialogSearch*>(data);
+  wchar_t cls[32] = L"";
+  GetClassNameW(w, cls, 32);
+  if (std::wstring(cls) != L"#32770" || !IsWindowVisible(w)) return TRUE;
+  // The title as stored: GetWindowText would wait for the window's busy thread.
+  wchar_t text[128] = L"";
+  InternalGetWindowText(w, text, 128);
+  if (s->title && std::wstring(text) != s->title) return TRUE;
+  s->found = w;
+  return FALSE;
+}
+
+// The first visible dialog box of `thread_id` (a message box, or a dialog titled `title` when one
+// is given), or null.
+inline HWND FindThreadDialog(DWORD thread_id, const wchar_t* title = nullptr) {
+  DialogSearch search{title, nullptr};
+  EnumThreadWindows(thread_id, MatchDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 class MessageBoxAnswerer {
  public:
   MessageBoxAnswerer() : thread_id_(GetCurrentThreadId()), worker_([this] { Run(); }) {}
@@ -21,15 +47,6 @@ class MessageBoxAnswerer {
   int answered() const { return answered_; }
 
  private:
-  static BOOL CALLBACK FindDialog(HWND w, LPARAM data) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(w, cls, 32);
-    if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
-      *reinterpret_cast<HWND*>(data) = w;
-      return FALSE;
-    }
-    return TRUE;
-  }
   static BOOL CALLBACK FindStatic(HWND w, LPARAM data) {
     wchar_t cls[32] = L"";
     wchar_t text[256] = L"";
@@ -40,9 +57,7 @@ class MessageBoxAnswerer {
   }
   void Run() {
     while (!stop_) {
-      HWND dialog = nullptr;
-      EnumThreadWindows(thread_id_, FindDialog, reinterpret_cast<LPARAM>(&dialog));
-      if (dialog) {
+      if (HWND dialog = FindThreadDialog(thread_id_)) {
         std::wstring text;
         EnumChildWindows(dialog, FindStatic, reinterpret_cast<LPARAM>(&text));
         text_ = text;

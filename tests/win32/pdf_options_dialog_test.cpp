@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "message_box_answerer.h"
 #include "output/pdf_options_dialog.h"
 #include "resources/dialog_ids.h"
 
@@ -23,19 +24,10 @@ class DialogDriver {
   bool found() const { return found_; }
 
  private:
-  static BOOL CALLBACK Find(HWND w, LPARAM data) {
-    wchar_t title[64] = L"";
-    GetWindowTextW(w, title, 64);
-    if (std::wstring(title) == L"PDF 页面设置" && IsWindowVisible(w)) {
-      *reinterpret_cast<HWND*>(data) = w;
-      return FALSE;
-    }
-    return TRUE;
-  }
   void Run(const std::function<void(HWND)>& steps, int close) {
     HWND dialog = nullptr;
     for (int i = 0; i < 500 && !dialog; ++i) {
-      EnumThreadWindows(thread_id_, Find, reinterpret_cast<LPARAM>(&dialog));
+      dialog = test::FindThreadDialog(thread_id_, L"PDF 页面设置");
       if (!dialog) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!dialog) return;

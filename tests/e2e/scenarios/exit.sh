@@ -52,14 +52,19 @@ tray_menu_choose_exit() {
   xdotool click 1
 }
 
-scenario_exit_from_the_tray_asks_the_open_editor_first() {
+# The panel with its editor open on a picture that has a change (flipped with KEY).
+panel_with_a_changed_picture() {
   editor_pictures
   mkdir -p "$(ROAMING_DIR)"
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
   check "the picture opens in the editor" open_in_panel_editor "$PICS/shot.png"
-  check "the picture has a change" editor_make_change h
+  check "the picture has a change" editor_make_change "$1"
+}
+
+scenario_exit_from_the_tray_asks_the_open_editor_first() {
+  panel_with_a_changed_picture h
   tray_menu_choose_exit
   check "exit asks about the editor's changes" grep -q "关闭编辑器前" <<<"$(inspect message-text 10000)"
   screenshot exit-asks-the-editor
@@ -77,13 +82,7 @@ scenario_exit_from_the_tray_asks_the_open_editor_first() {
 
 scenario_exit_by_quit_word_asks_the_open_editor_first() {
   # CVQuitNow (an uninstaller, a second start with -Unstall) goes the same way as the tray's exit.
-  editor_pictures
-  mkdir -p "$(ROAMING_DIR)"
-  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
-  e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
-  check "the picture opens in the editor" open_in_panel_editor "$PICS/shot.png"
-  check "the picture has a change" editor_make_change v
+  panel_with_a_changed_picture v
   inspect send $PANEL CVQuitNow >/dev/null
   check "the quit word asks about the editor's changes" grep -q "关闭编辑器前" <<<"$(inspect message-text 10000)"
   xdotool key n
@@ -93,14 +92,8 @@ scenario_exit_by_quit_word_asks_the_open_editor_first() {
 scenario_exit_new_capture_after_a_prompted_save_stays_in_the_editor() {
   # Print Screen into an editor with changes: Yes saves, and the editor then shows the new capture
   # rather than closing it away (AutoCloseEditor is on by default).
-  editor_pictures
-  rm -f "$PICS/kept.png"
-  mkdir -p "$(ROAMING_DIR)"
-  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
-  e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
-  check "the picture opens in the editor" open_in_panel_editor "$PICS/shot.png"
-  check "the picture has a change" editor_make_change h
+  rm -f "$E2E_WORK/pictures/kept.png"
+  panel_with_a_changed_picture h
   focus_desktop 640 400
   xdotool key Print
   check "the new capture asks about the changes" grep -q "新图像" <<<"$(inspect message-text 15000)"
