@@ -6,42 +6,38 @@
 #   scripts/check-layers.sh [SOURCE-ROOT]      (default: the repository's src/)
 set -uo pipefail
 ROOT=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}
+ROOT=${ROOT%/}
 
-rank() {
-  case "$1" in
-    core) echo 0 ;;
-    common) echo 1 ;;
-    resources) echo 1 ;;
-    capture | output) echo 2 ;;
-    editor | draw | tools | batch) echo 3 ;;
-    app) echo 4 ;;
-    *) echo -1 ;;
-  esac
-}
-
-bad=0
-checked=0
-for layer_dir in "$ROOT"/*/; do
-  layer=$(basename "$layer_dir")
-  own=$(rank "$layer")
-  [ "$own" -lt 0 ] && continue
-  while IFS= read -r -d '' file; do
-    checked=$((checked + 1))
-    while IFS= read -r line; do
-      target=$(sed -E 's/^[0-9]+:#include "([a-z_]+)\/.*/\1/' <<<"$line")
-      other=$(rank "$target")
-      [ "$other" -lt 0 ] && continue
-      if [ "$target" = resources ] && [ "$layer" = core ]; then other=99; fi
-      if [ "$other" -gt "$own" ] ||
-         { [ "$other" = "$own" ] && [ "$target" != "$layer" ] && [ "$own" = 2 ]; }; then
-        echo "layer check: ${file#"$ROOT"/}:${line%%:*} ($layer) includes $target/" >&2
-        bad=$((bad + 1))
-      fi
-    done < <(grep -nE '^#include "[a-z_]+/' "$file")
-  done < <(find "$layer_dir" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
-done
-if [ "$bad" -gt 0 ]; then
-  echo "layer check: $bad include(s) of a higher layer in $checked files" >&2
-  exit 1
-fi
-echo "layer check: $checked files, no include of a higher layer" >&2
+files=$(find "$ROOT" -mindepth 2 -type f \( -name '*.h' -o -name '*.cpp' \) | wc -l)
+grep -rnE '^#include "[a-z_]+/' --include='*.h' --include='*.cpp' "$ROOT" |
+  awk -v root="$ROOT/" -v files="$files" '
+    function rank(layer) {
+      if (layer == "core") return 0
+      if (layer == "common" || layer == "resources") return 1
+      if (layer == "capture" || layer == "output") return 2
+      if (layer == "editor" || layer == "draw" || layer == "tools" || layer == "batch") return 3
+      if (layer == "app") return 4
+      return -1
+    }
+    {
+      path = substr($0, length(root) + 1)
+      split(path, parts, ":")
+      file = parts[1]; line = parts[2]
+      split(file, dirs, "/"); layer = dirs[1]
+      match($0, /#include "[a-z_]+\//)
+      target = substr($0, RSTART + 10, RLENGTH - 11)
+      own = rank(layer); other = rank(target)
+      if (own < 0 || other < 0) next
+      if (layer == "core" && target == "resources") other = 99
+      if (other > own || (other == own && own == 2 && target != layer)) {
+        printf "layer check: %s:%s (%s) includes %s/\n", file, line, layer, target > "/dev/stderr"
+        bad++
+      }
+    }
+    END {
+      if (bad > 0) {
+        printf "layer check: %d include(s) of a higher layer in %d files\n", bad, files > "/dev/stderr"
+        exit 1
+      }
+      printf "layer check: %d files, no include of a higher layer\n", files > "/dev/stderr"
+    }'

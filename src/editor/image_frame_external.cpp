@@ -15,6 +15,7 @@
 #include "editor/external_editors_dialog.h"
 #include "editor/image_frame.h"
 #include "output/dispatch.h"
+#include "output/image_writer.h"
 
 namespace cv::editor {
 
@@ -199,9 +200,9 @@ void TimgFrame::EditWithExternal(size_t index) {
   const EditorHandover handover = ChooseEditorFile(settings.ini.useActualFileNameInExternalEditor, file_name_,
                                                    !file_name_.empty() && FileExists(file_name_), exchange);
   if (handover.writeExchangeFile) {
-    EncodeOptions options;
-    options.png.compression_level = kExchangePngCompression;
-    if (!output::SaveImageSafely(image_.view(), handover.path, options)) {
+    output::ImageWriteRequest what;
+    what.encode.png.compression_level = kExchangePngCompression;
+    if (!output::WriteImageFile(image_.view(), handover.path, what)) {
       window_.SetDialogOpen(true);
       win::ShowMessage(MessageOwner(), strings_.S(kTextUnknownError), win::MessageIcon::kError);
       window_.SetDialogOpen(false);

@@ -24,7 +24,7 @@
 #include "editor/save_as_dialog.h"
 #include "output/dispatch.h"
 #include "output/gdi_text_renderer.h"
-#include "output/pdf_output.h"
+#include "output/image_writer.h"
 
 namespace cv::editor {
 
@@ -498,56 +498,23 @@ std::u16string TimgFrame::SaveAsTo(const std::u16string& path, const SaveAsOptio
   if (!type) return {};
   const bool was_new_image = file_name_.empty();
   const std::optional<int> estimated_quality = jpeg_quality_;
+  output::ImageWriteRequest what;
+  what.encode = EncodeOptionsFor(options);
+  what.paletteColours = PaletteColoursFor(*type, options);
+  // The save dialog's page settings (the auto-save group serves auto-save alone).
+  what.pdf = ReadPdfPageOptions(s, PdfSettingsGroup::kPages);
+  what.pdfSettings = &s;
+  // Every page of a multi-page file goes into the new one, this page edited.
+  const bool multi_page_rewrite = *type == SaveAsType::kTiff && file_format_ == ImageFormat::kTiff &&
+                                  page_count_ > 1 && FileExists(file_name_);
+  if (multi_page_rewrite) {
+    what.tiffSource = file_name_;
+    what.tiffPage = page_index_;
+  }
   Status saved;
-  bool multi_page_rewrite = false;
   {
     WaitCursor wait;
-    ConstImageView to_save = image_.view();
-    std::optional<Image> flat;
-    if (*type == SaveAsType::kTiff && image_.format() == PixelFormat::kBgra32) {
-      // TIFF files get the picture laid on white.
-      if (auto f = Flatten(image_.view(), Rgb(255, 255, 255))) {
-        flat = std::move(*f);
-        to_save = flat->view();
-      }
-    }
-    // A palette of 16 or 256 colours where the options ask for one.
-    std::optional<Image> reduced;
-    const std::optional<int> palette = PaletteColoursFor(*type, options);
-    if (palette) {
-      QuantizeOptions q;
-      q.colors = *palette;
-      if (auto r = Quantize(to_save, q)) {
-        reduced = std::move(*r);
-        to_save = reduced->view();
-      }
-    }
-    if (*type == SaveAsType::kTiff && file_format_ == ImageFormat::kTiff && page_count_ > 1 &&
-        FileExists(file_name_)) {
-      // Every page of the multi-page file goes into the new one, this page edited; through a
-      // temporary file, so the source is still whole while it is read.
-      multi_page_rewrite = true;
-      const std::u16string temp = path + u".tmp";
-      saved = [&]() -> Status {
-        auto source = FileStream::Open(file_name_, FileMode::kRead);
-        if (!source) return Fail(source.error());
-        auto out = FileStream::Open(temp, FileMode::kCreate);
-        if (!out) return Fail(out.error());
-        Status s1 = view::WriteTiffReplacingPage(**source, page_index_, to_save, **out);
-        const bool closed = (*out)->Close();
-        if (s1 && !closed) s1 = Fail("cannot finish writing");
-        return s1;
-      }();
-      if (saved && !MoveFileExW(W16(temp), W16(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        saved = Fail("the new file could not take the old one's place");
-      }
-      if (!saved) DeleteFileW(W16(temp));
-    } else if (*type == SaveAsType::kPdf) {
-      // The save dialog's page settings (the auto-save group serves auto-save alone).
-      saved = output::WritePdfFile(to_save, path, ReadPdfPageOptions(s, PdfSettingsGroup::kPages), s);
-    } else {
-      saved = output::SaveImageSafely(to_save, path, EncodeOptionsFor(options));
-    }
+    saved = output::WriteImageFile(image_.view(), path, what);
   }
   if (!saved) {
     window_.SetDialogOpen(true);

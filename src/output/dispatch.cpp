@@ -17,7 +17,7 @@
 #include "core/output/file_naming.h"
 #include "core/output/save_formats.h"
 #include "core/pdf/from_image.h"
-#include "output/pdf_output.h"
+#include "output/image_writer.h"
 
 namespace cv::output {
 
@@ -83,20 +83,6 @@ std::optional<std::u16string> ProposeOutputFile(TProgramSettings& settings, cons
   auto path = NewOutputFilePath(settings, clock, win::CurrentUserIdentity(), files, folder, extension);
   if (!path) return std::nullopt;
   return std::move(*path);
-}
-
-Status SaveImageSafely(ConstImageView image, const std::u16string& path, const EncodeOptions& options) {
-  const std::u16string temp = SaveTemporaryPath(path) + u"." + win::ToU16(std::to_wstring(GetCurrentProcessId()));
-  const auto format = FormatFromExtension(path);
-  if (Status s = SaveImageFile(image, temp, options, format); !s) {
-    DeleteFileW(win::W(temp.c_str()));
-    return s;
-  }
-  if (!MoveFileExW(win::W(temp.c_str()), win::W(path.c_str()), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(win::W(temp.c_str()));
-    return Fail("the saved file could not take the place of the old one");
-  }
-  return {};
 }
 
 bool CopyImageToClipboard(HWND owner, ConstImageView image) {
@@ -215,33 +201,17 @@ std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutco
     return {};
   }
 
-  Status saved;
-  if (options.format == AutoSaveFormat::kPdf) {
-    saved = WritePdfFile(image.view(), *path, options.pdf, settings);
-  } else {
-    // Grey before saving, on a copy: the editor's image keeps its colours.
-    std::optional<Image> grey;
-    ConstImageView to_save = image.view();
-    if (options.greyBeforeSave) {
-      if (auto copy = image.Clone()) {
-        grey = std::move(*copy);
-        Grayscale(grey->view());
-        to_save = grey->view();
-      }
-    }
-    std::optional<Image> reduced;
-    if (options.depth != ColourDepth::k24Bit &&
-        (options.format == AutoSaveFormat::kPng || options.format == AutoSaveFormat::kBmp ||
-         options.format == AutoSaveFormat::kTiff)) {
-      QuantizeOptions q;
-      q.colors = options.depth == ColourDepth::k16Colours ? 16 : 256;
-      if (auto r = Quantize(to_save, q)) {
-        reduced = std::move(*r);
-        to_save = reduced->view();
-      }
-    }
-    saved = SaveImageSafely(to_save, *path, EncodeOptionsFor(options));
+  ImageWriteRequest what;
+  what.encode = EncodeOptionsFor(options);
+  what.grey = options.greyBeforeSave;  // on a copy: the editor's image keeps its colours
+  if (options.depth != ColourDepth::k24Bit &&
+      (options.format == AutoSaveFormat::kPng || options.format == AutoSaveFormat::kBmp ||
+       options.format == AutoSaveFormat::kTiff)) {
+    what.paletteColours = options.depth == ColourDepth::k16Colours ? 16 : 256;
   }
+  what.pdf = options.pdf;
+  what.pdfSettings = &settings;
+  const Status saved = WriteImageFile(image.view(), *path, what);
   if (!saved) {
     RestoreCounter(settings, counter);
     win::ShowMessage(owner, L"保存文件失败！\r\r请确认路径及文件名是否正确。", win::MessageIcon::kError);

@@ -54,10 +54,6 @@ std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutco
 std::optional<std::u16string> ProposeOutputFile(TProgramSettings& settings, const std::u16string& folder,
                                                 std::u16string_view extension);
 
-// Writes a file so that an existing file of that name survives a failure: the image goes to a
-// temporary file beside it, which replaces the old file only once it is complete.
-Status SaveImageSafely(ConstImageView image, const std::u16string& path, const EncodeOptions& options);
-
 // Copies an image to the clipboard as a 24-bit device-independent bitmap (transparent areas white).
 bool CopyImageToClipboard(HWND owner, ConstImageView image);
 // Replaces the clipboard's bitmap by the same picture reduced to a 256-colour palette (8 bits).

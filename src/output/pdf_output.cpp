@@ -31,7 +31,7 @@ std::u16string SystemFooterDateTime(int year, int month, int day, int hour, int 
 }
 
 Status WritePdfFile(ConstImageView image, const std::u16string& path, const PdfPageOptions& options,
-                    TProgramSettings& settings) {
+                    TProgramSettings* settings) {
   GdiTextRenderer text;  // footers in the system's fonts
   ImageJpegEncoder jpeg;
   SYSTEMTIME now;
@@ -47,7 +47,7 @@ Status WritePdfFile(ConstImageView image, const std::u16string& path, const PdfP
   const Status written = WriteImagePdf(std::filesystem::path(win::ToWide(path)), image, options, context);
   // The options just used become the page settings that the save dialog, e-mail and the
   // conversion window start from.
-  if (written) StorePdfPageOptions(settings, PdfSettingsGroup::kPages, options);
+  if (written && settings) StorePdfPageOptions(*settings, PdfSettingsGroup::kPages, options);
   return written;
 }
 

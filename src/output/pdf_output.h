@@ -16,7 +16,8 @@ std::u16string SystemFooterDateTime(int year, int month, int day, int hour, int 
                                     bool time);
 
 // One image into a PDF file (an existing file is replaced only by a complete new one).
+// The options used are stored as the last-used page settings in `settings` (when not null).
 Status WritePdfFile(ConstImageView image, const std::u16string& path, const PdfPageOptions& options,
-                    TProgramSettings& settings);
+                    TProgramSettings* settings);
 
 }  // namespace cv::output
