@@ -159,13 +159,13 @@ void TMainPanel::FormCreate() {
   win::Flags().ready = true;
 }
 
-void TMainPanel::StartUpTimerTimer() {
+void TMainPanel::OnStartUpTimer() {
   startup_timer_.Stop();
   if (mode_.kind == StartKind::kEditorOnly) {
     // The editor-only instance: the file opens in the editor (a file that is no image says so),
     // and the instance ends when the editor closes.
     editor::SimpleEditorHost host(hwnd(), settings_);
-    editor::TMainWin editor_window(host);
+    editor::EditorWindow editor_window(host);
     if (editor_window.Create() && editor_window.page().OpenFile(mode_.file, false, true)) editor_window.ShowModal();
     PostMessageW(hwnd(), WM_CLOSE, 0, 0);
     return;
@@ -246,7 +246,7 @@ void TMainPanel::OnHotkey(int modifiers, int virtual_key) {
   capture_timer_.Start(30);
 }
 
-void TMainPanel::CaptureTimerTimer() {
+void TMainPanel::OnCaptureTimer() {
   capture_timer_.Stop();
   // A command started from here may still be running (an overlay, or the editor it opened, runs
   // its own loop inside it): another one comes in only when that editor is open and idle.
@@ -698,6 +698,12 @@ void SetMenuPicture(MENUITEMINFOW& mi, int image) {
   mi.dwItemData = static_cast<ULONG_PTR>(image) + 1;
 }
 
+// A command's caption as the command table names it (the same in every menu).
+std::wstring CaptionOf(Command id) {
+  const CommandInfo* info = FindCommand(id);
+  return info ? std::wstring(info->caption) : std::wstring();
+}
+
 // Pictures share the check mark's column, so the captions of a menu line up and keep their width.
 void PicturesInCheckColumn(HMENU menu) {
   MENUINFO info{sizeof(info)};
@@ -743,15 +749,12 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   AppendMenuW(menu, MF_POPUP | (captures ? 0 : MF_GRAYED), reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(true)),
               L"在编辑器中打开文件");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kCmdRecorder, L"屏幕录像机", !busy, false);
-  add(kCmdMagnifier, L"屏幕放大镜", !busy, false);
-  add(kCmdPicker, L"屏幕取色器", !busy, false);
-  add(kCmdCrosshair, CrosshairCaption(), !busy, crosshair_running_);
-  add(kCmdRuler, L"屏幕标尺", !busy, false);
+  for (Command id : {kCmdRecorder, kCmdMagnifier, kCmdPicker, kCmdCrosshair, kCmdRuler}) {
+    add(id, id == kCmdCrosshair ? CrosshairCaption() : CaptionOf(id), !busy,
+        id == kCmdCrosshair && crosshair_running_);
+  }
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kCmdScanner, L"从扫描仪获取图像", !busy, false);
-  add(kCmdConvertToPdf, L"转换图像为 PDF 文件", !busy, false);
-  add(kCmdJoinImages, L"并排合并图像", !busy, false);
+  for (Command id : {kCmdScanner, kCmdConvertToPdf, kCmdJoinImages}) add(id, CaptionOf(id), !busy, false);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   add(kCmdSettingsDialog, L"设置", true, false);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -795,17 +798,17 @@ void TMainPanel::ShowSettingsMenu() {
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(false)), L"编辑器中打开文件");
   }
   // The tools whose buttons are hidden.
-  if (!v.recorder) AppendMenuW(menu, MF_STRING, kCmdRecorder, L"屏幕录像机");
-  if (!v.magnifier) AppendMenuW(menu, MF_STRING, kCmdMagnifier, L"屏幕放大镜");
-  if (!v.picker) AppendMenuW(menu, MF_STRING, kCmdPicker, L"屏幕取色器");
+  if (!v.recorder) AppendMenuW(menu, MF_STRING, kCmdRecorder, CaptionOf(kCmdRecorder).c_str());
+  if (!v.magnifier) AppendMenuW(menu, MF_STRING, kCmdMagnifier, CaptionOf(kCmdMagnifier).c_str());
+  if (!v.picker) AppendMenuW(menu, MF_STRING, kCmdPicker, CaptionOf(kCmdPicker).c_str());
   if (!v.crosshair) {
     AppendMenuW(menu, MF_STRING | (crosshair_running_ ? MF_CHECKED : 0), kCmdCrosshair, CrosshairCaption().c_str());
   }
-  if (!v.ruler) AppendMenuW(menu, MF_STRING, kCmdRuler, L"屏幕标尺");
+  if (!v.ruler) AppendMenuW(menu, MF_STRING, kCmdRuler, CaptionOf(kCmdRuler).c_str());
   if (GetMenuItemCount(menu) > 4) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdScanner, L"从扫描器获取图像");
-  AppendMenuW(menu, MF_STRING, kCmdConvertToPdf, L"转换图像为 PDF 文件");
-  AppendMenuW(menu, MF_STRING, kCmdJoinImages, L"并排合并图像");
+  for (Command id : {kCmdScanner, kCmdConvertToPdf, kCmdJoinImages}) {
+    AppendMenuW(menu, MF_STRING, id, CaptionOf(id).c_str());
+  }
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeSkinMenu()), L"皮肤");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -947,13 +950,13 @@ void TMainPanel::ReassertTopmost() {
 
 void TMainPanel::OnTimer(UINT_PTR id) {
   if (id == kStartUpTimer) {
-    StartUpTimerTimer();
+    OnStartUpTimer();
   } else if (id == kMousePosTimer) {
-    MousePosTimerTimer();
+    OnMousePosTimer();
   } else if (id == kTaskbarTimer) {
     if (collapsed_ && IsWindowVisible(hwnd())) ReassertTopmost();
   } else if (id == kCaptureTimer) {
-    CaptureTimerTimer();
+    OnCaptureTimer();
   } else if (id == kMemoryTimer) {
     // The interval lengthens 2 s, 5 s, 10 s, then stays at 30 s.
     const UINT next = memory_timer_.interval() < 5000 ? 5000 : memory_timer_.interval() < 10000 ? 10000 : 30000;

@@ -29,7 +29,7 @@
 #include "resources/resource_ids.h"
 
 namespace cv::editor {
-class TMainWin;
+class EditorWindow;
 }
 
 namespace cv::app {
@@ -78,11 +78,11 @@ class TMainPanel final : public win::Window {
 
  private:
   void FormCreate();
-  void StartUpTimerTimer();
+  void OnStartUpTimer();
   // Registers the hotkeys, refreshes the hints, and returns the conflict message (maybe empty).
   std::wstring RegisterHotkeys();
   void OnHotkey(int modifiers, int virtual_key);
-  void CaptureTimerTimer();
+  void OnCaptureTimer();
   void RunHotkeyCommand(int number);
   void LayOutToolbar();
   void PlaceAtStartUp();
@@ -90,7 +90,7 @@ class TMainPanel final : public win::Window {
   bool IsParked() const;
   void Collapse(bool animate);
   void Expand(UINT first_check_ms);
-  void MousePosTimerTimer();
+  void OnMousePosTimer();
   void PaintBar(HDC dc);
   void ResetPosition(bool lower_right);
   void HidePanelForCapture();
@@ -184,7 +184,7 @@ class TMainPanel final : public win::Window {
 
   bool collapsed_ = false;
   bool panel_was_visible_ = false;
-  editor::TMainWin* open_editor_ = nullptr;  // the editor window while one is open
+  editor::EditorWindow* open_editor_ = nullptr;  // the editor window while one is open
   bool toolbar_menu_open_ = false;
   HWND remembered_foreground_ = nullptr;
   RepeatRecord repeat_;
@@ -215,7 +215,7 @@ class PanelEditorHost final : public editor::EditorHost {
   bool CanCapture() override { return true; }
   std::optional<Image> CaptureForEditor(editor::EditorCapture kind) override { return panel_.CaptureForEditor(kind); }
   // The editor window this host serves (null when it is gone).
-  void Attach(editor::TMainWin* window);
+  void Attach(editor::EditorWindow* window);
 
  private:
   TMainPanel& panel_;

@@ -5,7 +5,7 @@
 namespace cv::app {
 
 namespace {
-constexpr std::array<CommandInfo, 16> kCommands{{
+constexpr std::array<CommandInfo, 19> kCommands{{
     {kCmdOpenFile, PanelItem::kOpenFile, L"在编辑器中打开文件", 6, 0},
     {kCmdActiveWindow, PanelItem::kActiveWindow, L"捕捉活动窗口", 0, 1},
     {kCmdWindowObject, PanelItem::kWindowObject, L"捕捉窗口/对象", 1, 2},
@@ -22,6 +22,10 @@ constexpr std::array<CommandInfo, 16> kCommands{{
     {kCmdRepeat, PanelItem::kRepeat, L"重复上次捕捉", 26, 11},
     {kCmdOutput, PanelItem::kOutput, L"输出", kOutputImageBase, 0},
     {kCmdSettings, PanelItem::kSettings, L"设置", 9, 0},
+    // The batch tools, which the settings menu and the tray menu offer under the same names.
+    {kCmdScanner, std::nullopt, L"从扫描仪获取图像", -1, 0},
+    {kCmdConvertToPdf, std::nullopt, L"转换图像为 PDF 文件", -1, 0},
+    {kCmdJoinImages, std::nullopt, L"并排合并图像", -1, 0},
 }};
 }  // namespace
 

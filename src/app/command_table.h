@@ -1,6 +1,7 @@
 #pragma once
 // The one table of the panel's commands: ids, captions, pictures and hotkey slots, shared by the
 // toolbar, the menus, the tray and the tests.
+#include <optional>
 #include <string_view>
 
 #include "core/app/panel_layout.h"
@@ -50,7 +51,7 @@ enum Command : int {
 
 struct CommandInfo {
   Command id;
-  PanelItem item;
+  std::optional<PanelItem> item;  // none for the commands that only menus offer
   std::wstring_view caption;  // also the hint, before the hotkey text
   int image;                  // index in the toolbar image strips, -1 for none
   int hotkey_slot;            // 1..13, 0 for none

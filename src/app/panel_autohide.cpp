@@ -92,7 +92,7 @@ void TMainPanel::Expand(UINT first_check_ms) {
   if (settings_.program.Get(prog::AutoHide)) mouse_pos_timer_.Start(first_check_ms ? first_check_ms : 500);
 }
 
-void TMainPanel::MousePosTimerTimer() {
+void TMainPanel::OnMousePosTimer() {
   // After the first tick the check runs at least every 500 ms.
   if (mouse_pos_timer_.interval() > 500) mouse_pos_timer_.Start(500);
   if (!settings_.program.Get(prog::AutoHide) || !IsWindowVisible(hwnd()) || collapsed_) {

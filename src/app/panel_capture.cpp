@@ -88,7 +88,7 @@ class PanelDeliveryHost final : public output::DeliveryHost {
   bool ShowInEditor(output::CaptureResult& result, Destination destination,
                     output::DeliveryOutcome& outcome) override {
     PanelEditorHost host(panel_);
-    editor::TMainWin editor_window(host);
+    editor::EditorWindow editor_window(host);
     if (!editor_window.Create()) return false;
     host.Attach(&editor_window);
     editor_window.page().LoadCapture(std::move(result.image));
@@ -107,9 +107,9 @@ class PanelDeliveryHost final : public output::DeliveryHost {
   void DeliverFromPage(output::CaptureResult& result, output::PageDelivery what,
                        output::DeliveryOutcome& outcome) override {
     PanelEditorHost host(panel_);
-    editor::TMainWin editor_window(host);
+    editor::EditorWindow editor_window(host);
     if (!editor_window.Create()) return;
-    editor::TimgFrame& page = editor_window.page();
+    editor::EditorPage& page = editor_window.page();
     page.LoadCapture(std::move(result.image));
     switch (what) {
       case output::PageDelivery::kSaveAs: outcome.succeeded = !page.SaveAsCommand().empty(); break;
@@ -142,7 +142,7 @@ bool TMainPanel::EditorTakesCommands() const {
 PanelEditorHost::~PanelEditorHost() { Attach(nullptr); }
 HWND PanelEditorHost::PanelWindow() { return panel_.hwnd(); }
 AppSettings& PanelEditorHost::Settings() { return panel_.settings_; }
-void PanelEditorHost::Attach(editor::TMainWin* window) {
+void PanelEditorHost::Attach(editor::EditorWindow* window) {
   if (window || panel_.open_editor_) panel_.open_editor_ = window;
 }
 

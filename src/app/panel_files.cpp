@@ -109,7 +109,7 @@ void TMainPanel::RunEditor(Fill&& fill) {
   win::BusyScope busy;
   const bool was_visible = IsWindowVisible(hwnd()) != FALSE;
   PanelEditorHost host(*this);
-  editor::TMainWin editor_window(host);
+  editor::EditorWindow editor_window(host);
   if (editor_window.Create()) host.Attach(&editor_window);
   if (editor_window.hwnd() && fill(editor_window) && !editor_window.page().view_empty()) {
     if (IsParked()) Collapse(false);
@@ -125,7 +125,7 @@ void TMainPanel::RunEditor(Fill&& fill) {
 }
 
 void TMainPanel::OpenFileInEditor(const std::u16string& path) {
-  RunEditor([&](editor::TMainWin& w) { return w.page().OpenFile(path, false, true); });
+  RunEditor([&](editor::EditorWindow& w) { return w.page().OpenFile(path, false, true); });
 }
 
 void TMainPanel::BrowseFileCommand() {
@@ -133,7 +133,7 @@ void TMainPanel::BrowseFileCommand() {
     open_editor_->page().OpenCommand();  // the open editor's own open command
     return;
   }
-  RunEditor([&](editor::TMainWin& w) {
+  RunEditor([&](editor::EditorWindow& w) {
     w.page().OpenCommand();
     return true;
   });
@@ -147,7 +147,7 @@ void TMainPanel::PasteFromClipboardCommand() {
     if (EditorTakesCommands()) open_editor_->page().ReplaceWithCapture(std::move(*picture));
     return;
   }
-  RunEditor([&](editor::TMainWin& w) {
+  RunEditor([&](editor::EditorWindow& w) {
     w.page().LoadCapture(std::move(*picture));
     return true;
   });

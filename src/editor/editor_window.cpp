@@ -31,11 +31,11 @@ view::IntRect VirtualDesktop() {
 
 }  // namespace
 
-TMainWin::TMainWin(EditorHost& host) : host_(host), foreground_timer_(*this, kForegroundTimer) {
+EditorWindow::EditorWindow(EditorHost& host) : host_(host), foreground_timer_(*this, kForegroundTimer) {
   look_ = win::LookForSkin(3, 0);  // the silver look while an editor is open
 }
 
-TMainWin::~TMainWin() {
+EditorWindow::~EditorWindow() {
   // The page is a child window: it goes with this one, before its object does.
   if (hwnd()) {
     SetWindowLongPtrW(hwnd(), GWLP_USERDATA, 0);
@@ -47,7 +47,7 @@ TMainWin::~TMainWin() {
   if (icon_small_) DestroyIcon(icon_small_);
 }
 
-bool TMainWin::Create() {
+bool EditorWindow::Create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 32, 32, 0));
   icon_small_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
@@ -79,7 +79,7 @@ bool TMainWin::Create() {
                                  view::IntRect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom},
                                  GetSystemMetrics(SM_CXSCREEN));
 
-  page_ = std::make_unique<TimgFrame>(*this, host_);
+  page_ = std::make_unique<EditorPage>(*this, host_);
   const view::IntRect& r = placement_.normal;
   if (!Window::Create(kEditorWindowClass, page_->BaseCaption().c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                       WS_EX_APPWINDOW, r.left, r.top, r.width(), r.height(), nullptr, nullptr)) {
@@ -97,7 +97,7 @@ bool TMainWin::Create() {
   return true;
 }
 
-void TMainWin::ShowModal() {
+void EditorWindow::ShowModal() {
   if (!hwnd()) return;
   win::BusyScope busy;
   HWND panel = host_.PanelWindow();
@@ -121,7 +121,7 @@ void TMainWin::ShowModal() {
   if (disable_panel && IsWindow(panel)) EnableWindow(panel, TRUE);
 }
 
-bool TMainWin::TranslateEditorKeys(MSG& msg) {
+bool EditorWindow::TranslateEditorKeys(MSG& msg) {
   if (!accelerators_ || dialog_open_ || !hwnd()) return false;
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_CHAR &&
       msg.message != WM_SYSCHAR) {
@@ -131,17 +131,17 @@ bool TMainWin::TranslateEditorKeys(MSG& msg) {
   return TranslateAcceleratorW(hwnd(), accelerators_, &msg) != 0;
 }
 
-void TMainWin::RequestClose() {
+void EditorWindow::RequestClose() {
   if (hwnd()) PostMessageW(hwnd(), WM_CLOSE, 0, 0);
 }
 
-bool TMainWin::OnClose() {
+bool EditorWindow::OnClose() {
   if (!page_ || !page_->QueryClose()) return false;
   SaveGeometry();
   return true;
 }
 
-void TMainWin::SaveGeometry() {
+void EditorWindow::SaveGeometry() {
   WINDOWPLACEMENT wp{sizeof(wp)};
   if (!GetWindowPlacement(hwnd(), &wp)) return;
   if (!IsWindowVisible(hwnd())) return;  // a hidden page never was where the user could see it
@@ -165,16 +165,16 @@ void TMainWin::SaveGeometry() {
   }
 }
 
-void TMainWin::OnDestroy() {
+void EditorWindow::OnDestroy() {
   closed_ = true;
   foreground_timer_.Stop();
 }
 
-void TMainWin::OnSize(int width, int height) {
+void EditorWindow::OnSize(int width, int height) {
   if (page_ && page_->hwnd()) MoveWindow(page_->hwnd(), 0, 0, width, height, TRUE);
 }
 
-void TMainWin::OnTimer(UINT_PTR id) {
+void EditorWindow::OnTimer(UINT_PTR id) {
   if (id == kForegroundTimer) {
     // A dialog of the editor is up: keep the program in front so the dialog stays visible.
     foreground_timer_.Stop();
@@ -182,12 +182,12 @@ void TMainWin::OnTimer(UINT_PTR id) {
   }
 }
 
-bool TMainWin::OnCommand(int id, int code, HWND control) {
+bool EditorWindow::OnCommand(int id, int code, HWND control) {
   if (!page_) return false;
   return page_->HandleCommand(id, code);
 }
 
-LRESULT TMainWin::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT EditorWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;

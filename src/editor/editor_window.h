@@ -1,9 +1,9 @@
 #pragma once
-// The editor window (TMainWin): a top-level window holding one image page. It places itself by the
+// The editor window (EditorWindow): a top-level window holding one image page. It places itself by the
 // saved geometry, shows modally with its own taskbar button, asks about unsaved changes when it
 // closes and routes window-level keys.
 //
-//   TMainWin editor(host);
+//   EditorWindow editor(host);
 //   editor.Create();                        // hidden
 //   editor.page().OpenFile(path, false, false) / LoadCapture(image) / SetFinishMode(n)
 //   editor.ShowModal();                     // returns when the window has closed
@@ -15,20 +15,20 @@
 #include "common/window.h"
 #include "core/view/editor_rules.h"
 #include "editor/editor_host.h"
-#include "editor/image_frame.h"
+#include "editor/editor_page.h"
 
 namespace cv::editor {
 
 inline constexpr wchar_t kEditorWindowClass[] = L"CorvaneEditorWindow";
 
-class TMainWin final : public win::Window {
+class EditorWindow final : public win::Window {
  public:
-  explicit TMainWin(EditorHost& host);
-  ~TMainWin() override;
+  explicit EditorWindow(EditorHost& host);
+  ~EditorWindow() override;
 
   // Creates the window hidden, with its page, at the place the geometry rules choose.
   bool Create();
-  TimgFrame& page() { return *page_; }
+  EditorPage& page() { return *page_; }
 
   // Shows the window (maximized when the rules say so), brings it to the front and runs a message
   // loop until it closes. The capture panel is disabled meanwhile.
@@ -54,7 +54,7 @@ class TMainWin final : public win::Window {
   bool TranslateEditorKeys(MSG& msg);
 
   EditorHost& host_;
-  std::unique_ptr<TimgFrame> page_;
+  std::unique_ptr<EditorPage> page_;
   HACCEL accelerators_ = nullptr;
   HICON icon_ = nullptr;
   HICON icon_small_ = nullptr;

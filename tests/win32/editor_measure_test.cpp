@@ -72,7 +72,7 @@ Figures Measure(int w, int h) {
   AppSettings settings;
   settings.program.Set(prog::RemindSave, false);
   SimpleEditorHost host(nullptr, settings);
-  TMainWin window(host);
+  EditorWindow window(host);
   EXPECT_TRUE(window.Create());
   ShowWindow(window.hwnd(), SW_SHOWMAXIMIZED);  // a view of about the whole screen
   Pump();

@@ -41,7 +41,7 @@ class EditorPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings_.program.Set(prog::RemindSave, false);
-    window_ = std::make_unique<TMainWin>(host_);
+    window_ = std::make_unique<EditorWindow>(host_);
     ASSERT_TRUE(window_->Create());
   }
   void TearDown() override {
@@ -54,12 +54,12 @@ class EditorPageTest : public ::testing::Test {
     files_.push_back(path);
     return path;
   }
-  TimgFrame& page() { return window_->page(); }
+  EditorPage& page() { return window_->page(); }
   HWND Control(int id) { return GetDlgItem(page().hwnd(), id); }
 
   AppSettings settings_;
   SimpleEditorHost host_{nullptr, settings_};
-  std::unique_ptr<TMainWin> window_;
+  std::unique_ptr<EditorWindow> window_;
   std::vector<std::u16string> files_;
 };
 

@@ -41,7 +41,7 @@ TEST(ExternalEditorsPage, ButtonAndSubmenuFollowTheStoredList) {
   StoreExPrograms(settings.program, ten);
   settings.program.Set(prog::ExProgramNo, 1);
   SimpleEditorHost host{nullptr, settings};
-  TMainWin window(host);
+  EditorWindow window(host);
   ASSERT_TRUE(window.Create());
   HWND button = GetDlgItem(window.page().hwnd(), kEdExternalEdit);
   EXPECT_EQ(TextOf(button), L"Paint & Co");

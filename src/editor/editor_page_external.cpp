@@ -13,7 +13,7 @@
 #include "common/text.h"
 #include "editor/editor_window.h"
 #include "editor/external_editors_dialog.h"
-#include "editor/image_frame.h"
+#include "editor/editor_page.h"
 #include "output/dispatch.h"
 #include "output/image_writer.h"
 
@@ -57,7 +57,7 @@ std::wstring ShortcutText(size_t index) {
 
 // ---- The list and its pictures ----
 
-void TimgFrame::RefreshExternalPrograms(bool force) {
+void EditorPage::RefreshExternalPrograms(bool force) {
   const std::u16string& text = host_.Settings().program.Get(prog::ExProgramsStringText);
   if (!force && ex_programs_read_ && text == ex_programs_text_) return;
   ex_programs_text_ = text;
@@ -80,7 +80,7 @@ void TimgFrame::RefreshExternalPrograms(bool force) {
   }
 }
 
-void TimgFrame::UpdateExternalFace() {
+void EditorPage::UpdateExternalFace() {
   RefreshExternalPrograms();
   ToolItem* t = FindTool(kEdExternalEdit);
   if (!t || !t->button) return;
@@ -100,14 +100,14 @@ void TimgFrame::UpdateExternalFace() {
   }
 }
 
-bool TimgFrame::MeasureProgramPicture(MEASUREITEMSTRUCT& m) {
+bool EditorPage::MeasureProgramPicture(MEASUREITEMSTRUCT& m) {
   if (m.CtlType != ODT_MENU || !(m.itemData & kProgramPicture)) return false;
   m.itemWidth = static_cast<UINT>(ex_menu_pictures_.size() + 3);  // a little air before the name
   m.itemHeight = static_cast<UINT>(ex_menu_pictures_.size());
   return true;
 }
 
-bool TimgFrame::DrawProgramPicture(const DRAWITEMSTRUCT& d) {
+bool EditorPage::DrawProgramPicture(const DRAWITEMSTRUCT& d) {
   if (d.CtlType != ODT_MENU || !(d.itemData & kProgramPicture)) return false;
   const int image = static_cast<int>(d.itemData & 0xFFFF) - 1;
   const int size = ex_menu_pictures_.size();
@@ -118,7 +118,7 @@ bool TimgFrame::DrawProgramPicture(const DRAWITEMSTRUCT& d) {
 
 // ---- Menus and the button ----
 
-HMENU TimgFrame::BuildExternalMenu() {
+HMENU EditorPage::BuildExternalMenu() {
   UpdateExternalFace();
   HMENU menu = CreatePopupMenu();
   const size_t count = std::min(ex_programs_.size(), kMaxListedPrograms);
@@ -144,7 +144,7 @@ HMENU TimgFrame::BuildExternalMenu() {
   return menu;
 }
 
-void TimgFrame::ShowExternalMenu() {
+void EditorPage::ShowExternalMenu() {
   HMENU menu = BuildExternalMenu();
   RECT r{};
   if (ToolItem* t = FindTool(kEdExternalEdit)) GetWindowRect(t->button->hwnd(), &r);
@@ -153,7 +153,7 @@ void TimgFrame::ShowExternalMenu() {
   if (chosen) HandleCommand(static_cast<int>(chosen), 0);
 }
 
-void TimgFrame::ExternalEditClick() {
+void EditorPage::ExternalEditClick() {
   RefreshExternalPrograms();
   if (const std::optional<size_t> current = CurrentExProgram(host_.Settings().program, ex_programs_)) {
     EditWithExternal(*current);
@@ -162,7 +162,7 @@ void TimgFrame::ExternalEditClick() {
   }
 }
 
-bool TimgFrame::ManageExternalEditors() {
+bool EditorPage::ManageExternalEditors() {
   auto& s = host_.Settings().program;
   RefreshExternalPrograms();
   TAddRemovePrograms dialog(ex_programs_, s.Get(prog::EXEInitialPath));
@@ -185,7 +185,7 @@ bool TimgFrame::ManageExternalEditors() {
 
 // ---- Handing the image over ----
 
-void TimgFrame::EditWithExternal(size_t index) {
+void EditorPage::EditWithExternal(size_t index) {
   RefreshExternalPrograms();
   if (index >= ex_programs_.size()) return;
   auto& settings = host_.Settings();
@@ -224,7 +224,7 @@ void TimgFrame::EditWithExternal(size_t index) {
 
 // ---- The watcher ----
 
-void TimgFrame::StartExternalWatch(const std::u16string& path, bool own_file) {
+void EditorPage::StartExternalWatch(const std::u16string& path, bool own_file) {
   external_file_ = path;
   external_is_own_file_ = own_file;
   external_time_ = FILETIME{};
@@ -232,7 +232,7 @@ void TimgFrame::StartExternalWatch(const std::u16string& path, bool own_file) {
   if (GetFileAttributesExW(W16(path), GetFileExInfoStandard, &data)) external_time_ = data.ftLastWriteTime;
 }
 
-void TimgFrame::ExternalFileTimer() {
+void EditorPage::ExternalFileTimer() {
   if (external_file_.empty() || loading_) return;
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(W16(external_file_), GetFileExInfoStandard, &data)) return;

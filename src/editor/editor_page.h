@@ -1,5 +1,5 @@
 #pragma once
-// The editor's image page (TimgFrame): the large toolbar, the zoomable view and the four-panel
+// The editor's image page (EditorPage): the large toolbar, the zoomable view and the four-panel
 // status bar, the image with its file facts and undo stacks, and every editing command. It works
 // the same whether its window is shown or hidden (the capture flow calls the output commands of a
 // hidden page).
@@ -31,7 +31,7 @@
 
 namespace cv::editor {
 
-class TMainWin;
+class EditorWindow;
 
 // Finish mode: the destination whose done button the page shows (0: none).
 enum FinishDestination : int {
@@ -47,10 +47,10 @@ enum EditorText : int {
   kTextOpenTitle, kTextSaveAsTitle, kTextLater, kTextTooLarge,
 };
 
-class TimgFrame final : public win::Window, public ImageViewListener {
+class EditorPage final : public win::Window, public ImageViewListener {
  public:
-  TimgFrame(TMainWin& window, EditorHost& host);
-  ~TimgFrame() override;
+  EditorPage(EditorWindow& window, EditorHost& host);
+  ~EditorPage() override;
 
   bool Create(HWND parent, const RECT& rect);
 
@@ -152,7 +152,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
     int width = 0;
   };
 
-  // Layout and look (image_frame.cpp)
+  // Layout and look (editor_page.cpp)
   void CreateToolbar();
   void LayOut();
   void LayOutToolbar(int width);
@@ -171,7 +171,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   void TransformCommand(int id);
   int MonitorWidth() const;
 
-  // Files (image_frame_files.cpp)
+  // Files (editor_page_files.cpp)
   bool AskBeforeReplacing(view::SaveMoment moment);
   void LoadPage(view::LoadedPage page, const std::u16string& path);
   void StepPage(int delta);
@@ -191,7 +191,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   void HandleDrop(const std::vector<std::wstring>& files);
   void ReadBack(const std::u16string& path);
 
-  // External editors (image_frame_external.cpp)
+  // External editors (editor_page_external.cpp)
   void StartExternalWatch(const std::u16string& path, bool own_file);
   void ExternalFileTimer();
   void ExternalEditClick();
@@ -202,12 +202,12 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   bool MeasureProgramPicture(MEASUREITEMSTRUCT& m);
   bool DrawProgramPicture(const DRAWITEMSTRUCT& d);
 
-  // Office (image_frame_office.cpp)
+  // Office (editor_page_office.cpp)
   void ApplyOfficeFace(win::ToolButton& button) const;
   void OfficeButtonCommand(bool arrow);
   void SendToTargetCommand(int32_t stored);
 
-  // Zoom and keys (image_frame_zoom.cpp)
+  // Zoom and keys (editor_page_zoom.cpp)
   void ZoomCommand(int id, bool about_pointer);
   void ZoomAboutPointer(double zoom);
   double FitValue() const;
@@ -215,7 +215,7 @@ class TimgFrame final : public win::Window, public ImageViewListener {
   void ApplyZoomFace();
   bool PointerInView(POINT* client) const;
 
-  TMainWin& window_;
+  EditorWindow& window_;
   EditorHost& host_;
   win::StringCollection strings_{IDS_EDITOR_BASE, 30};
 

@@ -2,7 +2,7 @@
 // whose target is remembered in MSOffice, and the done buttons of their finish modes.
 #include "common/text.h"
 #include "editor/editor_window.h"
-#include "editor/image_frame.h"
+#include "editor/editor_page.h"
 #include "output/dispatch.h"
 #include "output/office_automation.h"
 
@@ -33,7 +33,7 @@ const OfficeTargetFace& FaceOf(int32_t stored) {
 
 }  // namespace
 
-bool TimgFrame::OfficeCommand(OfficeApp app, bool activate, HWND* office_window) {
+bool EditorPage::OfficeCommand(OfficeApp app, bool activate, HWND* office_window) {
   if (office_window) *office_window = nullptr;
   // Without the picture on the clipboard the application would paste whatever was there before.
   if (!output::CopyForDelivery(MessageOwner(), image_.view(), host_.Settings().program, /*for_office=*/true)) {
@@ -52,13 +52,13 @@ bool TimgFrame::OfficeCommand(OfficeApp app, bool activate, HWND* office_window)
   return true;
 }
 
-void TimgFrame::ApplyOfficeFace(win::ToolButton& button) const {
+void EditorPage::ApplyOfficeFace(win::ToolButton& button) const {
   const OfficeTargetFace& face = FaceOf(host_.Settings().program.Get(prog::MSOffice));
   button.SetCaption(face.caption);
   button.SetImage(face.image);
 }
 
-void TimgFrame::SendToTargetCommand(int32_t stored) {
+void EditorPage::SendToTargetCommand(int32_t stored) {
   switch (SendToTargetFromSetting(stored).value_or(SendToTarget::kWord)) {
     case SendToTarget::kWord: OfficeCommand(OfficeApp::kWord, true, nullptr); break;
     case SendToTarget::kPowerPoint: OfficeCommand(OfficeApp::kPowerPoint, true, nullptr); break;
@@ -67,7 +67,7 @@ void TimgFrame::SendToTargetCommand(int32_t stored) {
   }
 }
 
-void TimgFrame::OfficeButtonCommand(bool arrow) {
+void EditorPage::OfficeButtonCommand(bool arrow) {
   auto& settings = host_.Settings().program;
   if (!arrow) {
     SendToTargetCommand(settings.Get(prog::MSOffice));

@@ -20,7 +20,7 @@
 #include "core/view/page_loader.h"
 #include "core/view/status_text.h"
 #include "editor/editor_window.h"
-#include "editor/image_frame.h"
+#include "editor/editor_page.h"
 #include "editor/save_as_dialog.h"
 #include "output/dispatch.h"
 #include "output/gdi_text_renderer.h"
@@ -114,12 +114,12 @@ class WaitCursor {
 
 }  // namespace
 
-bool TimgFrame::FileExists(const std::u16string& path) const {
+bool EditorPage::FileExists(const std::u16string& path) const {
   const DWORD a = GetFileAttributesW(W16(path));
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void TimgFrame::RefreshFileSize() {
+void EditorPage::RefreshFileSize() {
   file_size_ = 0;
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!file_name_.empty() && GetFileAttributesExW(W16(file_name_), GetFileExInfoStandard, &data)) {
@@ -127,19 +127,19 @@ void TimgFrame::RefreshFileSize() {
   }
 }
 
-void TimgFrame::RefreshTitle() {
+void EditorPage::RefreshTitle() {
   if (!window_.hwnd()) return;
   const std::u16string title = view::WindowTitle(file_name_, host_.Settings().program.Get(prog::ShowFullPath),
                                                  win::ToU16(BaseCaption()));
   SetWindowTextW(window_.hwnd(), W16(title));
 }
 
-void TimgFrame::NoteRecent(const std::u16string& path) {
+void EditorPage::NoteRecent(const std::u16string& path) {
   auto& s = host_.Settings();
   view::NoteRecentFile(s.recent_files, path, s.program.Get(prog::KeepRecentFiles));
 }
 
-void TimgFrame::ShowMissing(const std::u16string& path) {
+void EditorPage::ShowMissing(const std::u16string& path) {
   window_.SetDialogOpen(true);
   const std::wstring text = L"\"" + win::ToWide(path) + L"\" " + strings_.S(kTextDoesNotExist);
   win::ShowMessage(MessageOwner(), text, win::MessageIcon::kError);
@@ -148,7 +148,7 @@ void TimgFrame::ShowMissing(const std::u16string& path) {
 
 // ---- The unsaved-changes prompts ----
 
-bool TimgFrame::AskBeforeReplacing(view::SaveMoment moment) {
+bool EditorPage::AskBeforeReplacing(view::SaveMoment moment) {
   const view::PageFacts facts{undo_.can_undo(), false, !file_name_.empty(), view_empty()};
   const view::SavePrompt prompt =
       view::DecideSavePrompt(moment, facts, host_.Settings().program.Get(prog::RemindSave));
@@ -176,7 +176,7 @@ bool TimgFrame::AskBeforeReplacing(view::SaveMoment moment) {
 
 // ---- Opening ----
 
-void TimgFrame::OpenCommand() {
+void EditorPage::OpenCommand() {
   const auto& s = host_.Settings().program;
   std::u16string start = s.Get(prog::lastSaveAsPath);
   if (!FolderExists(start)) start = ShellFolder(CSIDL_MYPICTURES);
@@ -201,7 +201,7 @@ void TimgFrame::OpenCommand() {
   OpenFile(win::ToU16(file), true, true);
 }
 
-bool TimgFrame::OpenFile(const std::u16string& path, bool ask, bool report) {
+bool EditorPage::OpenFile(const std::u16string& path, bool ask, bool report) {
   if (ask && !AskBeforeReplacing(view::SaveMoment::kOpenOtherFile)) return false;
   view::PageLoadResult loaded;
   {
@@ -228,7 +228,7 @@ bool TimgFrame::OpenFile(const std::u16string& path, bool ask, bool report) {
   return true;
 }
 
-void TimgFrame::LoadPage(view::LoadedPage page, const std::u16string& path) {
+void EditorPage::LoadPage(view::LoadedPage page, const std::u16string& path) {
   loading_ = true;
   image_ = std::move(page.image);
   file_name_ = path;
@@ -246,7 +246,7 @@ void TimgFrame::LoadPage(view::LoadedPage page, const std::u16string& path) {
   UpdatePageButtons();
 }
 
-void TimgFrame::ResetFileState() {
+void EditorPage::ResetFileState() {
   file_name_.clear();
   file_size_ = 0;
   loaded_from_file_ = false;
@@ -260,7 +260,7 @@ void TimgFrame::ResetFileState() {
   UpdatePageButtons();
 }
 
-void TimgFrame::LoadCapture(Image image) {
+void EditorPage::LoadCapture(Image image) {
   ResetFileState();
   image_ = std::move(image);
   view_.SetImage(&image_);
@@ -268,7 +268,7 @@ void TimgFrame::LoadCapture(Image image) {
   UpdateCommandStates();
 }
 
-bool TimgFrame::ReplaceWithCapture(Image image) {
+bool EditorPage::ReplaceWithCapture(Image image) {
   if (!AskBeforeReplacing(view::SaveMoment::kNewImage)) return false;
   LoadCapture(std::move(image));
   const auto& s = host_.Settings().program;
@@ -276,7 +276,7 @@ bool TimgFrame::ReplaceWithCapture(Image image) {
   return true;
 }
 
-void TimgFrame::CaptureIntoPage(EditorCapture kind) {
+void EditorPage::CaptureIntoPage(EditorCapture kind) {
   if (!host_.CanCapture()) return;
   HWND window = window_.hwnd();
   const bool shown = window_.visible();
@@ -299,7 +299,7 @@ void TimgFrame::CaptureIntoPage(EditorCapture kind) {
 
 // ---- Multi-page TIFF ----
 
-void TimgFrame::UpdatePageButtons() {
+void EditorPage::UpdatePageButtons() {
   const bool pages = page_count_ > 1;
   if (pages) {
     view_.SetLabel(win::ToWide(view::PageLabel(page_index_, page_count_)), RGB(255, 0, 0), 9, 2);
@@ -310,7 +310,7 @@ void TimgFrame::UpdatePageButtons() {
   UpdateCommandStates();
 }
 
-void TimgFrame::StepPage(int delta) {
+void EditorPage::StepPage(int delta) {
   const int target = page_index_ + delta;
   if (page_count_ <= 1 || target < 0 || target >= page_count_) return;
   if (!FileExists(file_name_)) {
@@ -338,7 +338,7 @@ void TimgFrame::StepPage(int delta) {
 
 // ---- Recent files ----
 
-HMENU TimgFrame::BuildRecentMenu() {
+HMENU EditorPage::BuildRecentMenu() {
   HMENU menu = CreatePopupMenu();
   const auto& list = host_.Settings().recent_files;
   if (list.empty()) {
@@ -360,7 +360,7 @@ HMENU TimgFrame::BuildRecentMenu() {
   return menu;
 }
 
-void TimgFrame::RecentCommand(int index) {
+void EditorPage::RecentCommand(int index) {
   auto& s = host_.Settings();
   if (index < 0 || static_cast<size_t>(index) >= s.recent_files.size()) return;
   const std::u16string path = s.recent_files[static_cast<size_t>(index)];
@@ -376,7 +376,7 @@ void TimgFrame::RecentCommand(int index) {
   OpenFile(path, true, true);
 }
 
-void TimgFrame::StepRecentCommand(view::RecentStep step) {
+void EditorPage::StepRecentCommand(view::RecentStep step) {
   auto& s = host_.Settings();
   if (!s.program.Get(prog::KeepRecentFiles)) return;
   const auto next =
@@ -384,7 +384,7 @@ void TimgFrame::StepRecentCommand(view::RecentStep step) {
   if (next) OpenFile(*next, true, true);
 }
 
-void TimgFrame::ClearRecentCommand() {
+void EditorPage::ClearRecentCommand() {
   window_.SetDialogOpen(true);
   const win::MessageResult r = win::ShowMessage(MessageOwner(), strings_.S(kTextClearRecent),
                                                 win::MessageIcon::kConfirmation, win::MessageButtons::kYesNo);
@@ -394,7 +394,7 @@ void TimgFrame::ClearRecentCommand() {
 
 // ---- The file's folder and properties ----
 
-void TimgFrame::OpenFolderCommand() {
+void EditorPage::OpenFolderCommand() {
   if (!FileExists(file_name_)) {
     ShowMissing(file_name_);
     return;
@@ -413,7 +413,7 @@ void TimgFrame::OpenFolderCommand() {
   }
 }
 
-void TimgFrame::PropertiesCommand() {
+void EditorPage::PropertiesCommand() {
   if (!FileExists(file_name_)) {
     ShowMissing(file_name_);
     return;
@@ -429,7 +429,7 @@ void TimgFrame::PropertiesCommand() {
 
 // ---- Drops ----
 
-void TimgFrame::HandleDrop(const std::vector<std::wstring>& files) {
+void EditorPage::HandleDrop(const std::vector<std::wstring>& files) {
   std::vector<std::u16string> names;
   for (const auto& f : files) names.push_back(win::ToU16(f));
   switch (view::DecideDrop(names, [this](const std::u16string& p) { return FileExists(p); })) {
@@ -447,7 +447,7 @@ void TimgFrame::HandleDrop(const std::vector<std::wstring>& files) {
 
 // ---- Saving ----
 
-std::u16string TimgFrame::SaveAsCommand() {
+std::u16string EditorPage::SaveAsCommand() {
   if (view_empty()) {
     window_.SetDialogOpen(true);
     win::ShowMessage(MessageOwner(), strings_.S(kTextEmptyImage), win::MessageIcon::kError);
@@ -491,7 +491,7 @@ std::u16string TimgFrame::SaveAsCommand() {
   return saved;
 }
 
-std::u16string TimgFrame::SaveAsTo(const std::u16string& path, const SaveAsOptions& options) {
+std::u16string EditorPage::SaveAsTo(const std::u16string& path, const SaveAsOptions& options) {
   auto& settings = host_.Settings();
   auto& s = settings.program;
   const auto type = SaveAsTypeFromExtension(path);
@@ -547,7 +547,7 @@ std::u16string TimgFrame::SaveAsTo(const std::u16string& path, const SaveAsOptio
   return path;
 }
 
-void TimgFrame::ReadBack(const std::u16string& path) {
+void EditorPage::ReadBack(const std::u16string& path) {
   // The view shows what was written (the reduced colours of a GIF, JPEG's losses).
   view::PageLoadResult loaded = view::LoadPage(path, 0);
   if (!loaded.page) return;
@@ -565,7 +565,7 @@ void TimgFrame::ReadBack(const std::u16string& path) {
   UpdatePageButtons();
 }
 
-std::u16string TimgFrame::AutoSaveCommand() {
+std::u16string EditorPage::AutoSaveCommand() {
   PageDelivery delivery(MessageOwner(), host_);
   output::DeliveryOutcome outcome;
   const std::u16string path = output::AutoSaveImage(image_, delivery, outcome);
@@ -574,9 +574,9 @@ std::u16string TimgFrame::AutoSaveCommand() {
   return path;
 }
 
-bool TimgFrame::CopyToClipboardCommand() { return output::CopyImageToClipboard(MessageOwner(), image_.view()); }
+bool EditorPage::CopyToClipboardCommand() { return output::CopyImageToClipboard(MessageOwner(), image_.view()); }
 
-void TimgFrame::DoneCommand() {
+void EditorPage::DoneCommand() {
   bool done = false;
   switch (finish_mode_) {
     case kFinishClipboard:

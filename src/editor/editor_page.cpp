@@ -1,4 +1,4 @@
-#include "editor/image_frame.h"
+#include "editor/editor_page.h"
 
 #include <commctrl.h>
 
@@ -77,23 +77,23 @@ bool DoneWorks(int destination) {
 
 }  // namespace
 
-TimgFrame::TimgFrame(TMainWin& window, EditorHost& host)
+EditorPage::EditorPage(EditorWindow& window, EditorHost& host)
     : window_(window), host_(host), checker_timer_(*this, kCheckerTimer), watcher_timer_(*this, kWatcherTimer) {}
 
-TimgFrame::~TimgFrame() {
+EditorPage::~EditorPage() {
   drop_target_.Revoke();
   for (HBITMAP b : menu_bitmaps_) DeleteObject(b);
   if (tooltip_) DestroyWindow(tooltip_);
 }
 
-std::wstring TimgFrame::BaseCaption() const {
+std::wstring EditorPage::BaseCaption() const {
   std::wstring caption = strings_.S(kTextBaseCaption);
   return caption.empty() ? L"Corvane 编辑器" : caption;
 }
 
-HWND TimgFrame::MessageOwner() const { return window_.visible() ? window_.hwnd() : host_.PanelWindow(); }
+HWND EditorPage::MessageOwner() const { return window_.visible() ? window_.hwnd() : host_.PanelWindow(); }
 
-bool TimgFrame::Create(HWND parent, const RECT& rect) {
+bool EditorPage::Create(HWND parent, const RECT& rect) {
   RegisterWindowClass(kPageClass, CS_DBLCLKS, nullptr, LoadCursorW(nullptr, IDC_ARROW), nullptr);
   images24_.Load(IDB_EDITOR24);
   images16_.Load(IDB_EDITOR16);
@@ -131,7 +131,7 @@ bool TimgFrame::Create(HWND parent, const RECT& rect) {
   return true;
 }
 
-void TimgFrame::ApplyLook(const win::Look* look) {
+void EditorPage::ApplyLook(const win::Look* look) {
   look_ = look;
   for (auto& t : tools_) {
     if (t.button) t.button->SetLook(look);
@@ -141,9 +141,9 @@ void TimgFrame::ApplyLook(const win::Look* look) {
 
 // ---- Toolbar ----
 
-int TimgFrame::ToolbarHeight() const { return win::Scale(54); }
+int EditorPage::ToolbarHeight() const { return win::Scale(54); }
 
-void TimgFrame::CreateToolbar() {
+void EditorPage::CreateToolbar() {
   const auto& s = host_.Settings().program;
   for (int id : kToolOrder) {
     ToolItem item;
@@ -175,18 +175,18 @@ void TimgFrame::CreateToolbar() {
   UpdatePageButtons();
 }
 
-TimgFrame::ToolItem* TimgFrame::FindTool(int id) {
+EditorPage::ToolItem* EditorPage::FindTool(int id) {
   for (auto& t : tools_) {
     if (t.id == id) return &t;
   }
   return nullptr;
 }
 
-void TimgFrame::SetToolVisible(int id, bool visible) {
+void EditorPage::SetToolVisible(int id, bool visible) {
   if (ToolItem* t = FindTool(id)) t->visible = visible;
 }
 
-UINT TimgFrame::TrackDropDown(HMENU menu, const RECT& button, HWND owner) {
+UINT EditorPage::TrackDropDown(HMENU menu, const RECT& button, HWND owner) {
   // A hint would otherwise stay up over the menu it belongs to.
   if (tooltip_) {
     SendMessageW(tooltip_, TTM_POP, 0, 0);
@@ -199,14 +199,14 @@ UINT TimgFrame::TrackDropDown(HMENU menu, const RECT& button, HWND owner) {
   return chosen;
 }
 
-int TimgFrame::MonitorWidth() const {
+int EditorPage::MonitorWidth() const {
   MONITORINFO mi{sizeof(mi)};
   HWND where = window_.hwnd() ? window_.hwnd() : host_.PanelWindow();
   GetMonitorInfoW(MonitorFromWindow(where, MONITOR_DEFAULTTONEAREST), &mi);
   return mi.rcMonitor.right - mi.rcMonitor.left;
 }
 
-void TimgFrame::UpdateToolbarVisibility() {
+void EditorPage::UpdateToolbarVisibility() {
   RECT rc;
   GetClientRect(hwnd(), &rc);
   const int monitor_width = MonitorWidth();
@@ -231,7 +231,7 @@ void TimgFrame::UpdateToolbarVisibility() {
   SetToolVisible(kPageSeparator, pages);
 }
 
-void TimgFrame::LayOutToolbar(int width) {
+void EditorPage::LayOutToolbar(int width) {
   UpdateToolbarVisibility();
   const int height = ToolbarHeight() - win::Scale(6);
   int x = win::Scale(4);
@@ -263,7 +263,7 @@ void TimgFrame::LayOutToolbar(int width) {
   InvalidateRect(hwnd(), &strip, TRUE);
 }
 
-void TimgFrame::PaintToolbar(HDC dc) {
+void EditorPage::PaintToolbar(HDC dc) {
   RECT rc;
   GetClientRect(hwnd(), &rc);
   const win::Look& look = look_ ? *look_ : win::DefaultLook();
@@ -290,9 +290,9 @@ void TimgFrame::PaintToolbar(HDC dc) {
   DeleteObject(light);
 }
 
-void TimgFrame::OnPaint(HDC dc, const RECT&) { PaintToolbar(dc); }
+void EditorPage::OnPaint(HDC dc, const RECT&) { PaintToolbar(dc); }
 
-void TimgFrame::LayOut() {
+void EditorPage::LayOut() {
   if (!hwnd()) return;
   RECT rc;
   GetClientRect(hwnd(), &rc);
@@ -309,11 +309,11 @@ void TimgFrame::LayOut() {
   UpdateStatusBar();
 }
 
-void TimgFrame::OnSize(int, int) { LayOut(); }
+void EditorPage::OnSize(int, int) { LayOut(); }
 
 // ---- Status bar ----
 
-void TimgFrame::UpdateStatusBar() {
+void EditorPage::UpdateStatusBar() {
   if (!status_) return;
   std::wstring texts[4];
   if (!image_.empty()) {
@@ -365,7 +365,7 @@ void TimgFrame::UpdateStatusBar() {
 
 // ---- Enabling ----
 
-bool TimgFrame::IsCommandEnabled(int id) const {
+bool EditorPage::IsCommandEnabled(int id) const {
   if (!IsAvailable(id)) return false;
   switch (id) {
     case kEdUndo: return undo_.can_undo();
@@ -403,7 +403,7 @@ bool TimgFrame::IsCommandEnabled(int id) const {
   }
 }
 
-void TimgFrame::UpdateCommandStates() {
+void EditorPage::UpdateCommandStates() {
   for (auto& t : tools_) {
     if (t.id <= 0 || !t.button) continue;
     const bool enabled = IsCommandEnabled(t.id);
@@ -411,7 +411,7 @@ void TimgFrame::UpdateCommandStates() {
   }
 }
 
-void TimgFrame::ShowNotYet() {
+void EditorPage::ShowNotYet() {
   window_.SetDialogOpen(true);
   win::ShowMessage(MessageOwner(), strings_.S(kTextLater), win::MessageIcon::kInformation);
   window_.SetDialogOpen(false);
@@ -457,7 +457,7 @@ HMENU AddSubmenu(HMENU parent, const wchar_t* caption) {
 
 }  // namespace
 
-bool TimgFrame::MeasureMenuPicture(MEASUREITEMSTRUCT& m) {
+bool EditorPage::MeasureMenuPicture(MEASUREITEMSTRUCT& m) {
   if (MeasureProgramPicture(m)) return true;
   if (m.CtlType != ODT_MENU || !m.itemData) return false;
   m.itemWidth = static_cast<UINT>(images16_.size());
@@ -465,7 +465,7 @@ bool TimgFrame::MeasureMenuPicture(MEASUREITEMSTRUCT& m) {
   return true;
 }
 
-bool TimgFrame::DrawMenuPicture(const DRAWITEMSTRUCT& d) {
+bool EditorPage::DrawMenuPicture(const DRAWITEMSTRUCT& d) {
   if (DrawProgramPicture(d)) return true;
   if (d.CtlType != ODT_MENU || !d.itemData) return false;
   const win::ImageStrip& strip = (d.itemData & kPanelStrip) ? panel_images16_ : images16_;
@@ -475,7 +475,7 @@ bool TimgFrame::DrawMenuPicture(const DRAWITEMSTRUCT& d) {
   return true;
 }
 
-HMENU TimgFrame::BuildMenuBar() {
+HMENU EditorPage::BuildMenuBar() {
   const auto add = [&](HMENU m, int id) { AddItem(m, id); };
   HMENU bar = CreateMenu();
 
@@ -562,7 +562,7 @@ HMENU TimgFrame::BuildMenuBar() {
   return bar;
 }
 
-void TimgFrame::UpdateMenu(HMENU menu) {
+void EditorPage::UpdateMenu(HMENU menu) {
   HMENU bar = GetMenu(window_.hwnd());
   if (bar && menu == GetSubMenu(bar, 0)) {
     // The File menu changes with the file: rebuilt whenever it opens.
@@ -620,7 +620,7 @@ void TimgFrame::UpdateMenu(HMENU menu) {
 
 // ---- Commands ----
 
-bool TimgFrame::OnCommand(int id, int code, HWND control) {
+bool EditorPage::OnCommand(int id, int code, HWND control) {
   if (control == status_) return false;
   if (control && code == BN_CLICKED) {
     // A large toolbar button.
@@ -652,7 +652,7 @@ bool TimgFrame::OnCommand(int id, int code, HWND control) {
   return HandleCommand(id, code);
 }
 
-bool TimgFrame::HandleCommand(int id, int code) {
+bool EditorPage::HandleCommand(int id, int code) {
   if (id >= kEdRecentFirst && id <= kEdRecentLast) {
     RecentCommand(id - kEdRecentFirst);
     return true;
@@ -732,7 +732,7 @@ bool TimgFrame::HandleCommand(int id, int code) {
   return true;
 }
 
-void TimgFrame::SetFinishMode(int destination) {
+void EditorPage::SetFinishMode(int destination) {
   finish_mode_ = (destination >= kFinishWord && destination <= kFinishExcel) ? destination : kFinishNone;
   if (ToolItem* t = FindTool(kEdDone)) {
     t->button->SetCaption(DoneCaption(finish_mode_), true);
@@ -742,7 +742,7 @@ void TimgFrame::SetFinishMode(int destination) {
   UpdateCommandStates();
 }
 
-void TimgFrame::FirstActivation() {
+void EditorPage::FirstActivation() {
   if (first_activation_done_) return;
   first_activation_done_ = true;
   checker_timer_.Start(500);
@@ -759,7 +759,7 @@ void TimgFrame::FirstActivation() {
       [this](const win::FileDropTarget::Files& files) { HandleDrop(files); });
 }
 
-void TimgFrame::OnTimer(UINT_PTR id) {
+void EditorPage::OnTimer(UINT_PTR id) {
   if (id == kCheckerTimer) {
     UpdateCommandStates();
     UpdateStatusBar();
@@ -768,7 +768,7 @@ void TimgFrame::OnTimer(UINT_PTR id) {
   }
 }
 
-bool TimgFrame::QueryClose() {
+bool EditorPage::QueryClose() {
   const view::PageFacts facts{undo_.can_undo(), false, !file_name_.empty(), view_empty()};
   const view::SavePrompt prompt =
       view::DecideSavePrompt(view::SaveMoment::kCloseEditor, facts, host_.Settings().program.Get(prog::RemindSave));
@@ -786,7 +786,7 @@ bool TimgFrame::QueryClose() {
   return saved;
 }
 
-bool TimgFrame::HandleWindowKey(UINT msg, WPARAM vk) {
+bool EditorPage::HandleWindowKey(UINT msg, WPARAM vk) {
   if (msg == WM_KEYDOWN && vk == VK_ESCAPE) {
     window_.RequestClose();
     return true;
@@ -794,7 +794,7 @@ bool TimgFrame::HandleWindowKey(UINT msg, WPARAM vk) {
   return false;
 }
 
-bool TimgFrame::SaveUndoStep(std::string caption, const std::optional<Rect>& changed_area) {
+bool EditorPage::SaveUndoStep(std::string caption, const std::optional<Rect>& changed_area) {
   if (image_.empty()) return false;
   const Status s = changed_area ? undo_.SaveRegionStep(std::move(caption), image_, *changed_area)
                                 : undo_.SaveStep(std::move(caption), image_);
@@ -802,7 +802,7 @@ bool TimgFrame::SaveUndoStep(std::string caption, const std::optional<Rect>& cha
   return s.ok();
 }
 
-void TimgFrame::TransformCommand(int id) {
+void EditorPage::TransformCommand(int id) {
   if (view_empty()) return;
   // Quarter turns and flips need no fill; the image library's steps carry no caption.
   if (id == kEdFlipHorizontal || id == kEdFlipVertical) {
@@ -821,7 +821,7 @@ void TimgFrame::TransformCommand(int id) {
   ImageReplaced(false);
 }
 
-void TimgFrame::ImageReplaced(bool keep_zoom) {
+void EditorPage::ImageReplaced(bool keep_zoom) {
   const POINT scroll = view_.scroll_position();
   view_.SetImage(&image_);
   if (keep_zoom) view_.ScrollTo(scroll.x, scroll.y);
@@ -831,7 +831,7 @@ void TimgFrame::ImageReplaced(bool keep_zoom) {
 
 // ---- Messages ----
 
-LRESULT TimgFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT EditorPage::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -872,17 +872,17 @@ LRESULT TimgFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- View events ----
 
-void TimgFrame::OnViewChanged() {
+void EditorPage::OnViewChanged() {
   if (loading_) return;
   UpdateStatusBar();
 }
 
-void TimgFrame::OnViewMouseMove(POINT) {
+void EditorPage::OnViewMouseMove(POINT) {
   // The view takes the keyboard while the pointer is over it and the editor is in front.
   if (GetForegroundWindow() == window_.hwnd() && GetFocus() != view_.hwnd()) SetFocus(view_.hwnd());
 }
 
-void TimgFrame::OnViewContextMenu(POINT client) {
+void EditorPage::OnViewContextMenu(POINT client) {
   HMENU menu = CreatePopupMenu();
   const auto add = [&](int id) { AddItem(menu, id); };
   if (finish_mode_ != kFinishNone) {
@@ -926,7 +926,7 @@ void TimgFrame::OnViewContextMenu(POINT client) {
   }
 }
 
-bool TimgFrame::OnViewKeyDown(WPARAM vk) {
+bool EditorPage::OnViewKeyDown(WPARAM vk) {
   const bool alt = GetKeyState(VK_MENU) < 0;
   switch (vk) {
     case VK_ESCAPE:

@@ -4,16 +4,16 @@
 
 #include "common/text.h"
 #include "editor/editor_window.h"
-#include "editor/image_frame.h"
+#include "editor/editor_page.h"
 
 namespace cv::editor {
 
-double TimgFrame::FitValue() const {
+double EditorPage::FitValue() const {
   if (view_empty()) return 100;
   return view::FitValue(image_.width(), image_.height(), const_cast<ImageViewControl&>(view_).Box());
 }
 
-bool TimgFrame::PointerInView(POINT* client) const {
+bool EditorPage::PointerInView(POINT* client) const {
   POINT pt;
   GetCursorPos(&pt);
   ScreenToClient(view_.hwnd(), &pt);
@@ -24,7 +24,7 @@ bool TimgFrame::PointerInView(POINT* client) const {
   return true;
 }
 
-void TimgFrame::ZoomAboutPointer(double zoom) {
+void EditorPage::ZoomAboutPointer(double zoom) {
   POINT pt;
   if (PointerInView(&pt)) {
     view_.ZoomAbout(zoom, pt);
@@ -33,7 +33,7 @@ void TimgFrame::ZoomAboutPointer(double zoom) {
   }
 }
 
-void TimgFrame::ZoomCommand(int id, bool about_pointer) {
+void EditorPage::ZoomCommand(int id, bool about_pointer) {
   if (view_empty() && id != kEdActualSize) return;
   const auto zoom_to = [&](double z) {
     if (about_pointer) {
@@ -73,7 +73,7 @@ void TimgFrame::ZoomCommand(int id, bool about_pointer) {
   UpdateStatusBar();
 }
 
-void TimgFrame::ApplyZoomFace() {
+void EditorPage::ApplyZoomFace() {
   const view::ZoomChoice c = view::ZoomMenuChoice(host_.Settings().program.Get(prog::ZoomMenuNo));
   switch (c.kind) {
     case view::ZoomChoice::Kind::kActualSize: ZoomCommand(kEdActualSize, false); break;
@@ -83,7 +83,7 @@ void TimgFrame::ApplyZoomFace() {
   UpdateStatusBar();
 }
 
-void TimgFrame::ShowZoomMenu() {
+void EditorPage::ShowZoomMenu() {
   HMENU menu = CreatePopupMenu();
   const auto add = [&](int id) {
     const EditorCommandInfo* info = FindEditorCommand(id);
@@ -110,7 +110,7 @@ void TimgFrame::ShowZoomMenu() {
   HandleCommand(static_cast<int>(chosen), 0);
 }
 
-bool TimgFrame::OnViewWheel(int delta, WPARAM keys, POINT client) {
+bool EditorPage::OnViewWheel(int delta, WPARAM keys, POINT client) {
   if (view_empty()) return false;
   const bool shift = (keys & MK_SHIFT) != 0;
   const bool ctrl = (keys & MK_CONTROL) != 0;
