@@ -8,6 +8,7 @@
 #include "common/dpi.h"
 #include "resources/dialog_ids.h"
 #include "resources/resource_ids.h"
+#include "common/ui_text.h"
 
 namespace cv::app {
 
@@ -37,10 +38,10 @@ class AboutBox final : public win::Dialog {
     SetText(IDC_ABOUT_TITLE, kProductName);
     const std::wstring version = ProgramVersion();
     // Which build this is: both are shipped, and a report of a fault needs to say.
-    const std::wstring build = sizeof(void*) == 8 ? L"64 位" : L"32 位";
-    SetText(IDC_ABOUT_VERSION, version.empty() ? build : L"版本 " + version + L"（" + build + L"）");
-    SetText(IDC_ABOUT_WEB, std::wstring(L"网站：") + kHomePage);
-    SetText(IDC_ABOUT_MAIL, std::wstring(L"邮件：") + kSupportMail);
+    const std::wstring build = sizeof(void*) == 8 ? win::UiText(TextId::kBuild64) : win::UiText(TextId::kBuild32);
+    SetText(IDC_ABOUT_VERSION, version.empty() ? build : win::FormatUiText(TextId::kVersionLine, {version, build}));
+    SetText(IDC_ABOUT_WEB, win::FormatUiText(TextId::kWebsiteLine, {kHomePage}));
+    SetText(IDC_ABOUT_MAIL, win::FormatUiText(TextId::kMailLine, {kSupportMail}));
     // Enter presses the focused button: close, unless the home page button has the focus.
     SetFocus(Item(IDCANCEL));
     return false;

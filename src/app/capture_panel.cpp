@@ -19,6 +19,7 @@
 #include "common/text.h"
 #include "core/output/destinations.h"
 #include "editor/editor_window.h"
+#include "common/ui_text.h"
 
 namespace cv::app {
 
@@ -150,8 +151,8 @@ void TMainPanel::FormCreate() {
     }
   }
   win::LoadProgramCursors();
-  minimize_button_.SetTooltip(tooltip_, s.Get(prog::CloseButtonOnly) ? L"" : L"最小化");
-  close_button_.SetTooltip(tooltip_, s.Get(prog::CloseButtonOnly) ? L"最小化" : L"退出");
+  minimize_button_.SetTooltip(tooltip_, s.Get(prog::CloseButtonOnly) ? L"" : win::UiText(TextId::kMinimize));
+  close_button_.SetTooltip(tooltip_, s.Get(prog::CloseButtonOnly) ? win::UiText(TextId::kMinimize) : win::UiText(TextId::kExit));
   if (s.Get(prog::CloseButtonOnly)) ShowWindow(minimize_button_.hwnd(), SW_HIDE);
   drop_target_.Register(
       hwnd(), [this](const std::vector<std::wstring>& files) { return AcceptsDroppedFiles(files); },
@@ -559,8 +560,8 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
     case kCmdMinimize:
       if (!settings_.program.Get(prog::ShowMinizeTip)) {
         TrayClick();
-        tray_.ShowBalloon(L"Corvane Capture 已最小化",
-                          L"如需再次显示捕捉面板，请点击此图标。\r如需终止程序，请用鼠标右键点击图标并选择“退出”。", 15000);
+        tray_.ShowBalloon(win::UiText(TextId::kMinimizedBalloonTitle),
+                          win::UiText(TextId::kMinimizedBalloonText), 15000);
         settings_.program.Set(prog::ShowMinizeTip, true);
       } else {
         TrayClick();
@@ -676,15 +677,15 @@ void TMainPanel::OpenHelp() {
   help = help.substr(0, help.find_last_of(L'\\') + 1) + kHelpFileName;
   if (GetFileAttributesW(help.c_str()) == INVALID_FILE_ATTRIBUTES ||
       reinterpret_cast<INT_PTR>(ShellExecuteW(hwnd(), L"open", help.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED)) <= 32) {
-    win::ShowMessage(hwnd(), L"无法打开帮助文件：\r\r\"" + help + L"\"", win::MessageIcon::kError);
+    win::ShowMessage(hwnd(), win::FormatUiText(TextId::kHelpFileMissing, {help}), win::MessageIcon::kError);
   }
 }
 
-void TMainPanel::NotAvailableYet() { win::ShowMessage(hwnd(), strings_.S(10), win::MessageIcon::kInformation); }
+void TMainPanel::NotAvailableYet() { win::ShowMessage(hwnd(), win::UiText(TextId::kNotAvailableYet), win::MessageIcon::kInformation); }
 
 std::wstring TMainPanel::CrosshairCaption() const {
-  std::wstring caption = L"屏幕十字线";
-  if (crosshair_running_) caption += strings_.S(9);
+  std::wstring caption = win::UiText(TextId::kScreenCrosshair);
+  if (crosshair_running_) caption += win::UiText(TextId::kRunningSuffix);
   return caption;
 }
 
@@ -719,7 +720,7 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   PicturesInCheckColumn(menu);
   const bool busy = win::Flags().busy;
   if (!busy) {
-    AppendMenuW(menu, MF_STRING, kCmdTrayRestoreOrMinimize, IsWindowVisible(hwnd()) ? L"最小化" : L"恢复");
+    AppendMenuW(menu, MF_STRING, kCmdTrayRestoreOrMinimize, IsWindowVisible(hwnd()) ? win::UiText(TextId::kMinimize) : win::UiText(TextId::kRestore));
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
   const auto add = [&](Command id, std::wstring caption, bool enabled, bool checked) {
@@ -745,9 +746,9 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   }
   add(kCmdRepeat, std::wstring(FindCommand(kCmdRepeat)->caption),
       !busy && repeat_.RepeatPossible(capture::CurrentDesktopLayout()), false);
-  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOutputMenu(true)), L"输出");
+  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOutputMenu(true)), win::UiText(TextId::kOutput));
   AppendMenuW(menu, MF_POPUP | (captures ? 0 : MF_GRAYED), reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(true)),
-              L"在编辑器中打开文件");
+              win::UiText(TextId::kOpenFileInEditor));
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   for (Command id : {kCmdRecorder, kCmdMagnifier, kCmdPicker, kCmdCrosshair, kCmdRuler}) {
     add(id, id == kCmdCrosshair ? CrosshairCaption() : CaptionOf(id), !busy,
@@ -756,14 +757,14 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   for (Command id : {kCmdScanner, kCmdConvertToPdf, kCmdJoinImages}) add(id, CaptionOf(id), !busy, false);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kCmdSettingsDialog, L"设置", true, false);
+  add(kCmdSettingsDialog, win::UiText(TextId::kSettings), true, false);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   HMENU reset = CreatePopupMenu();
-  AppendMenuW(reset, MF_STRING, kCmdResetUpperRight, L"右上角");
-  AppendMenuW(reset, MF_STRING, kCmdResetLowerRight, L"右下角");
-  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(reset), L"重置捕捉面板位置");
+  AppendMenuW(reset, MF_STRING, kCmdResetUpperRight, win::UiText(TextId::kUpperRightCorner));
+  AppendMenuW(reset, MF_STRING, kCmdResetLowerRight, win::UiText(TextId::kLowerRightCorner));
+  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(reset), win::UiText(TextId::kResetPanelPosition));
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdExit, L"退出");
+  AppendMenuW(menu, MF_STRING, kCmdExit, win::UiText(TextId::kExit));
 
   SetForegroundWindow(hwnd());
   const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
@@ -785,17 +786,17 @@ void TMainPanel::ShowSettingsMenu() {
   HMENU menu = CreatePopupMenu();
   PicturesInCheckColumn(menu);
   const PanelVisibility v = Visibility();
-  AppendMenuW(menu, MF_STRING, kCmdSettingsDialog, L"设置");
+  AppendMenuW(menu, MF_STRING, kCmdSettingsDialog, win::UiText(TextId::kSettings));
   SetMenuDefaultItem(menu, kCmdSettingsDialog, FALSE);  // drawn bold
   constexpr int kSettingsDialogImage = 27;
   MENUITEMINFOW picture{sizeof(picture)};
   SetMenuPicture(picture, kSettingsDialogImage);
   SetMenuItemInfoW(menu, kCmdSettingsDialog, FALSE, &picture);
-  AppendMenuW(menu, MF_STRING, kCmdHelp, L"帮助");
-  AppendMenuW(menu, MF_STRING, kCmdTutorial, L"下载教程");
+  AppendMenuW(menu, MF_STRING, kCmdHelp, win::UiText(TextId::kHelp));
+  AppendMenuW(menu, MF_STRING, kCmdTutorial, win::UiText(TextId::kTutorial));
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   if (!v.open_file) {
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(false)), L"编辑器中打开文件");
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(false)), win::UiText(TextId::kOpenFileInEditorShort));
   }
   // The tools whose buttons are hidden.
   if (!v.recorder) AppendMenuW(menu, MF_STRING, kCmdRecorder, CaptionOf(kCmdRecorder).c_str());
@@ -810,10 +811,10 @@ void TMainPanel::ShowSettingsMenu() {
     AppendMenuW(menu, MF_STRING, id, CaptionOf(id).c_str());
   }
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeSkinMenu()), L"皮肤");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeSkinMenu()), win::UiText(TextId::kSkin));
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdAbout, L"关于");
-  AppendMenuW(menu, MF_STRING, kCmdExit, L"退出");
+  AppendMenuW(menu, MF_STRING, kCmdAbout, win::UiText(TextId::kAbout));
+  AppendMenuW(menu, MF_STRING, kCmdExit, win::UiText(TextId::kExit));
   const PanelLayoutItem* item = layout_.Find(PanelItem::kSettings);
   POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
   ClientToScreen(hwnd(), &at);

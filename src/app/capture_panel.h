@@ -16,7 +16,6 @@
 #include "editor/editor_host.h"
 #include "common/file_drop_target.h"
 #include "common/image_strip.h"
-#include "common/string_collection.h"
 #include "common/tool_button.h"
 #include "common/window.h"
 #include "core/app/command_line.h"
@@ -160,7 +159,6 @@ class TMainPanel final : public win::Window {
 
   StartMode mode_;
   AppSettings settings_;
-  win::StringCollection strings_{IDS_PANEL_BASE, 10};
   PanelLayout layout_;
   win::ImageStrip images_small_;
   win::ImageStrip images_big_;

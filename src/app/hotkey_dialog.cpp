@@ -5,6 +5,7 @@
 #include "common/input_box.h"
 #include "common/text.h"
 #include "resources/dialog_ids.h"
+#include "common/ui_text.h"
 
 namespace cv::app {
 
@@ -98,7 +99,7 @@ LRESULT CALLBACK THotkeyWin::FieldProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, U
 
 bool THotkeyWin::OnInit() {
   if (!name_.empty()) {
-    const std::wstring caption = L"快捷键 (" + name_ + L")";
+    const std::wstring caption = win::FormatUiText(TextId::kHotkeyDialogTitle, {name_});
     SetWindowTextW(hwnd(), caption.c_str());
   }
   RECT r;

@@ -15,6 +15,7 @@
 #include "core/base/utf.h"
 #include "editor/editor_host.h"
 #include "editor/editor_window.h"
+#include "common/ui_text.h"
 
 namespace cv::app {
 
@@ -41,10 +42,10 @@ std::u16string FileNameOf(const std::u16string& path) {
 
 HMENU TMainPanel::MakeOpenFileMenu(bool for_tray) {
   HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING, kCmdBrowseFile, L"打开文件 ...");
+  AppendMenuW(menu, MF_STRING, kCmdBrowseFile, win::UiText(TextId::kBrowseFile));
   // With an editor open, the import goes into it.
   const bool can_paste = win::ClipboardHasPicture() && (!win::Flags().busy || EditorTakesCommands());
-  AppendMenuW(menu, MF_STRING | (can_paste ? 0 : MF_GRAYED), kCmdPasteFromClipboard, L"从剪贴板导入\tCtrl+V");
+  AppendMenuW(menu, MF_STRING | (can_paste ? 0 : MF_GRAYED), kCmdPasteFromClipboard, (std::wstring(win::UiText(TextId::kImportFromClipboard)) + L"\tCtrl+V").c_str());
   const auto& recent = settings_.recent_files;
   if (settings_.program.Get(prog::KeepRecentFiles) && !recent.empty()) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -56,7 +57,7 @@ HMENU TMainPanel::MakeOpenFileMenu(bool for_tray) {
       AppendMenuW(menu, MF_STRING | (checked ? MF_CHECKED : 0), kRecentBase + static_cast<UINT>(i), caption.c_str());
     }
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kCmdClearRecent, strings_.S(1).c_str());
+    AppendMenuW(menu, MF_STRING, kCmdClearRecent, win::UiText(TextId::kClearHistory));
   }
   return menu;
 }
@@ -71,7 +72,7 @@ bool TMainPanel::HandleOpenFileChoice(UINT id) {
     return true;
   }
   if (id == kCmdClearRecent) {
-    if (win::ShowMessage(hwnd(), strings_.S(2), win::MessageIcon::kConfirmation, win::MessageButtons::kYesNo) ==
+    if (win::ShowMessage(hwnd(), win::UiText(TextId::kClearRecentQuestion), win::MessageIcon::kConfirmation, win::MessageButtons::kYesNo) ==
         win::MessageResult::kYes) {
       settings_.recent_files.clear();
       settings_.program.Set(prog::lastSaveAsPath, u"");
@@ -82,7 +83,7 @@ bool TMainPanel::HandleOpenFileChoice(UINT id) {
     const std::u16string path = settings_.recent_files[id - kRecentBase];
     auto& list = settings_.recent_files;
     if (GetFileAttributesW(win::W(path.c_str())) == INVALID_FILE_ATTRIBUTES) {
-      win::ShowMessage(hwnd(), L"\"" + win::ToWide(path) + L"\" 不存在！", win::MessageIcon::kError);
+      win::ShowMessage(hwnd(), win::ToWide(FormatText(TextId::kFileDoesNotExist, {path})), win::MessageIcon::kError);
       // Every missing file leaves the list.
       list.erase(std::remove_if(list.begin(), list.end(),
                                 [](const std::u16string& f) {

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "core/output/destinations.h"
 #include "core/output/file_naming.h"
+#include "common/ui_text.h"
 
 namespace cv::app {
 
@@ -25,7 +26,7 @@ constexpr int kPreview = 444;
 HMENU TMainPanel::MakeOutputMenu(bool for_tray) {
   const OutputMenuState state = ComputeOutputMenuState(settings_.program);
   HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, win::ToWide(kDestinationsHeading).c_str());
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, win::UiText(TextId::kDestinationsHeading));
   for (const DestinationInfo& d : Destinations()) {
     if (d.code == Destination::kDraw && !state.drawItemVisible) continue;
     const int code = static_cast<int>(d.code);
@@ -34,7 +35,7 @@ HMENU TMainPanel::MakeOutputMenu(bool for_tray) {
                 caption.c_str());
   }
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, win::ToWide(kOptionsHeading).c_str());
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, win::UiText(TextId::kOptionsHeading));
   HMENU delay = CreatePopupMenu();
   for (int seconds = 0; seconds <= kMaxDelaySeconds; ++seconds) {
     AppendMenuW(delay, MF_STRING | (seconds == state.delaySeconds ? MF_CHECKED : 0), kDelayBase + seconds,
@@ -43,19 +44,19 @@ HMENU TMainPanel::MakeOutputMenu(bool for_tray) {
   AppendMenuW(menu, MF_POPUP | (state.delaySubmenuChecked ? MF_CHECKED : 0), reinterpret_cast<UINT_PTR>(delay),
               win::ToWide(state.delaySubmenuCaption).c_str());
   AppendMenuW(menu, MF_STRING | (state.includeMouseChecked ? MF_CHECKED : 0), kIncludeMouse,
-              win::ToWide(kIncludeMouseCaption).c_str());
+              win::UiText(TextId::kIncludeMouseCaption));
   if (state.copyToClipboardVisible) {
     AppendMenuW(menu, MF_STRING | (state.copyToClipboardChecked ? MF_CHECKED : 0), kCopyToClipboard,
-                win::ToWide(kCopyToClipboardCaption).c_str());
+                win::UiText(TextId::kCopyToClipboardCaption));
   }
   // The caption and effect settings dialogs come with the editor's effects.
   AppendMenuW(menu, MF_STRING | MF_GRAYED | (state.captionChecked ? MF_CHECKED : 0), kCaption,
-              win::ToWide(kCaptionMenuCaption).c_str());
+              win::UiText(TextId::kCaptionMenuCaption));
   AppendMenuW(menu, MF_STRING | MF_GRAYED | (state.effectsChecked ? MF_CHECKED : 0), kEffects,
-              win::ToWide(kEffectsMenuCaption).c_str());
+              win::UiText(TextId::kEffectsMenuCaption));
   if (state.previewVisible) {
     AppendMenuW(menu, MF_STRING | (state.previewChecked ? MF_CHECKED : 0), kPreview,
-                win::ToWide(kPreviewInEditorCaption).c_str());
+                win::UiText(TextId::kPreviewInEditorCaption));
   }
   return menu;
 }
@@ -90,7 +91,7 @@ bool TMainPanel::AutoSaveFolderUsable() {
                                                    win::CurrentKnownFolders(), win::CurrentUserIdentity());
   if (!folder.empty() && win::MakeFolderPath(win::ToWide(folder))) return true;
   win::ShowMessage(hwnd(),
-                   L"“自动保存”输出文件夹为空或无效。\r\r请首先在“设置”中指定有效的输出文件夹。",
+                   win::UiText(TextId::kAutoSaveFolderMissing),
                    win::MessageIcon::kInformation);
   return false;
 }
@@ -104,7 +105,7 @@ void TMainPanel::ChooseDestination(int code) {
       break;
     case DestinationPrecondition::kFtpServer:
       if (!HasFtpServer(settings_.program)) {
-        win::ShowMessage(hwnd(), win::ToWide(kFtpServerMissingMessage), win::MessageIcon::kInformation);
+        win::ShowMessage(hwnd(), win::UiText(TextId::kFtpServerMissingMessage), win::MessageIcon::kInformation);
         return;
       }
       break;

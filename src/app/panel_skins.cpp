@@ -6,6 +6,7 @@
 #include "common/os_version.h"
 #include "common/text.h"
 #include "core/app/custom_colours.h"
+#include "common/ui_text.h"
 
 namespace cv::app {
 
@@ -24,7 +25,7 @@ HMENU TMainPanel::MakeSkinMenu() const {
   const int current = settings_.program.Get(prog::SkinNO);
   // Windows NT 4 and the 9x family only get the looks that draw well there.
   const bool old_system = win::OsGeneration() >= 0 && win::OsGeneration() <= 4;
-  const wchar_t* captions[] = {L"典雅", L"蓝色", L"银色", L"黄色", L"自定义 ..."};
+  const wchar_t* captions[] = {win::UiText(TextId::kSkinClassic), win::UiText(TextId::kSkinBlue), win::UiText(TextId::kSkinSilver), win::UiText(TextId::kSkinYellow), win::UiText(TextId::kSkinCustom)};
   for (int i = 0; i < 5; ++i) {
     const int skin = i + 1;
     if (old_system && (skin == 2 || skin == 4 || skin == 5)) continue;

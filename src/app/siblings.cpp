@@ -12,6 +12,7 @@
 #include "common/sibling_support.h"
 #include "common/text.h"
 #include "common/wire_handle.h"
+#include "common/ui_text.h"
 
 namespace cv::app {
 
@@ -65,12 +66,12 @@ void TMainPanel::ScreenRecorderCommand() {
   pending_dropped_file_.clear();
 
   if (win::OsGeneration() >= 0 && win::OsGeneration() <= 5) {
-    win::ShowMessage(hwnd(), strings_.S(7), win::MessageIcon::kInformation);
+    win::ShowMessage(hwnd(), win::UiText(TextId::kRecorderIncompatible), win::MessageIcon::kInformation);
     return;
   }
   HMODULE gdiplus = LoadLibraryW(L"gdiplus.dll");
   if (!gdiplus) {
-    win::ShowMessage(hwnd(), strings_.S(8), win::MessageIcon::kError);
+    win::ShowMessage(hwnd(), win::UiText(TextId::kGdiPlusMissing), win::MessageIcon::kError);
     return;
   }
   FreeLibrary(gdiplus);
@@ -148,7 +149,7 @@ void TMainPanel::CrosshairCommand(bool from_click) {
   }
 
   if (from_click && !hotkey_registered && !s.Get(prog::IncludeCrosshair)) {
-    const std::wstring text = strings_.S(3) + L"\r\n\r\n" + strings_.S(4);
+    const std::wstring text = std::wstring(win::UiText(TextId::kCrosshairTipTitle)) + L"\r\n\r\n" + win::UiText(TextId::kCrosshairTipText);
     if (win::ShowMessage(hwnd(), text, win::MessageIcon::kConfirmation, win::MessageButtons::kOkCancel) !=
         win::MessageResult::kOk) {
       return;

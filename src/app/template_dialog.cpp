@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "core/output/template_list.h"
 #include "resources/dialog_ids.h"
+#include "common/ui_text.h"
 
 namespace cv::app {
 
@@ -56,7 +57,7 @@ void TFileTemplateWin::UpdateButtons() {
 }
 
 void TFileTemplateWin::AddCommand() {
-  const auto answer = ask_(Wide(kAddCaption), Wide(kNewTemplatePrompt), L"");
+  const auto answer = ask_(win::UiText(TextId::kAdd), win::UiText(TextId::kNewTemplatePrompt), L"");
   if (!answer) return;
   if (auto accepted = AcceptedTemplate(win::ToU16(*answer))) {
     list_.Add(std::move(*accepted));
@@ -67,7 +68,7 @@ void TFileTemplateWin::AddCommand() {
 void TFileTemplateWin::EditCommand() {
   if (!list_.CanEdit()) return;
   const auto& current = list_.items()[static_cast<size_t>(list_.selected())];
-  const auto answer = ask_(Wide(kEditCaption), Wide(kChangeTemplatePrompt), Wide(current));
+  const auto answer = ask_(win::UiText(TextId::kEdit), win::UiText(TextId::kChangeTemplatePrompt), Wide(current));
   if (!answer) return;
   if (auto accepted = AcceptedTemplate(win::ToU16(*answer))) {
     list_.ReplaceSelected(std::move(*accepted));

@@ -12,6 +12,7 @@
 #include "core/capture/shape_cut.h"
 #include "core/image/transform.h"
 #include "resources/dialog_ids.h"
+#include "common/ui_text.h"
 
 namespace cv::capture {
 
@@ -206,7 +207,7 @@ class SizeDialog final : public win::Dialog {
     }
     SetText(IDC_FIXED_WIDTH, std::to_wstring(size_.width));
     SetText(IDC_FIXED_HEIGHT, std::to_wstring(size_.height));
-    for (const wchar_t* item : {L"<选取一个标准大小>", L"320 x 240", L"400 x 300", L"640 x 480", L"800 x 600",
+    for (const wchar_t* item : {win::UiText(TextId::kPickStandardSize), L"320 x 240", L"400 x 300", L"640 x 480", L"800 x 600",
                                 L"1024 x 768", L"1200 x 900", L"1280 x 800"}) {
       AddComboItem(IDC_FIXED_STANDARD, item);
     }

@@ -1,6 +1,7 @@
 #include "capture/overlay_tips.h"
 
 #include "core/capture/desktop.h"
+#include "common/ui_text.h"
 
 namespace cv::capture {
 
@@ -51,28 +52,28 @@ std::vector<std::wstring> WrapLine(HDC dc, const std::wstring& line, int width) 
 
 TipsLook RectangleTipsLook() {
   TipsLook look{kRectangleTips, true, 155, {}, {}};
-  look.top_left_lines = {L"- 按下 F1 键隐藏 / 显示此窗口", L"- 点击并拖动鼠标左键",
-                         L"- 或： 点击一个角点，移动鼠标到另一个角点并点击", L"- 按下回车或空格键确认角点",
-                         L"- 使用方向键移动光标", L"- 按下 Esc 键取消"};
+  look.top_left_lines = {win::UiText(TextId::kTipF1), win::UiText(TextId::kTipDrag),
+                         win::UiText(TextId::kTipCornersTopLeft), win::UiText(TextId::kTipConfirmCorner),
+                         win::UiText(TextId::kTipArrowKeys), win::UiText(TextId::kTipEscCancels)};
   look.bottom_right_lines = look.top_left_lines;
-  look.bottom_right_lines[2] = L"- 或：点击一个角点，移动鼠标到另一个角点并点击";
+  look.bottom_right_lines[2] = win::UiText(TextId::kTipCornersBottomRight);
   return look;
 }
 
 TipsLook FreehandTipsLook() {
   TipsLook look{kFreehandTips, true, 156, {}, {}};
-  look.top_left_lines = {L"- 按下 F1 键隐藏/显示此窗口", L"- 点击并/或拖曳鼠标左键定义任意区域",
-                         L"- 按下空格键确认路径中的点", L"- 按下回车键或双击鼠标关闭路径",
-                         L"- 使用方向键移动光标", L"- 按下 Esc 键取消"};
+  look.top_left_lines = {win::UiText(TextId::kTipF1Compact), win::UiText(TextId::kTipFreehandDrag),
+                         win::UiText(TextId::kTipFreehandPoint), win::UiText(TextId::kTipFreehandClose),
+                         win::UiText(TextId::kTipArrowKeys), win::UiText(TextId::kTipEscCancels)};
   look.bottom_right_lines = look.top_left_lines;
   return look;
 }
 
 TipsLook WindowTipsLook() {
   TipsLook look{kWindowTips, false, 0, {}, {}};
-  look.top_left_lines = {L"- 按下 F1 键隐藏/显示此窗口", L"- 点击鼠标左键选择窗口",
-                         L"- 按下 Ctrl 键并单击鼠标进行多重选择", L"- 按下 Shift 键突出显示捕捉内容",
-                         L"- 按下回车键确认，Esc 键取消"};
+  look.top_left_lines = {win::UiText(TextId::kTipF1Compact), win::UiText(TextId::kTipWindowClick),
+                         win::UiText(TextId::kTipWindowMulti), win::UiText(TextId::kTipWindowShift),
+                         win::UiText(TextId::kTipWindowConfirm)};
   look.bottom_right_lines = look.top_left_lines;
   return look;
 }

@@ -3,7 +3,8 @@
 // centred on the window it belongs to (or on that window's monitor when the window is hidden),
 // and sets the busy flag while it is up.
 //
-//   if (auto name = win::AskText(owner, owner, L"添加", L"名称", L"paint")) Use(*name);
+//   if (auto name = win::AskText(owner, owner, UiText(TextId::kAdd), UiText(TextId::kName), L"paint"))
+//     Use(*name);
 #include <windows.h>
 
 #include <optional>

@@ -1,4 +1,5 @@
 #include "editor/editor_commands.h"
+#include "common/ui_text.h"
 
 #include <array>
 #include <vector>
@@ -12,51 +13,51 @@ constexpr bool kLater = false;
 
 constexpr EditorCommandInfo kCommands[] = {
     // File
-    {kEdOpen, L"打开...", L"Ctrl+O", kImgOpen, kWorks},
-    {kEdSaveAs, L"另存为...", L"Ctrl+S", kImgSaveAs, kWorks},
-    {kEdSaveSelectionAs, L"选择区域另存为...", L"Alt+S", kImgNone, kLater},
-    {kEdPrint, L"打印...", L"Ctrl+P", kImgPrint, kLater},
-    {kEdEmail, L"电子邮件", L"", kImgEmail, kLater},
-    {kEdSendWord, L"发送到 Word", L"Alt+W", kImgWord, kWorks},
-    {kEdSendExcel, L"发送到 Excel", L"Alt+E", kImgExcel, kWorks},
-    {kEdSendPowerPoint, L"发送到 PowerPoint", L"Alt+P", kImgPowerPoint, kWorks},
-    {kEdSendFtp, L"发送到网络 (FTP)", L"Alt+T", kImgFtp, kLater},
+    {kEdOpen, win::UiText(TextId::kCommandOpen), L"Ctrl+O", kImgOpen, kWorks},
+    {kEdSaveAs, win::UiText(TextId::kCommandSaveAs), L"Ctrl+S", kImgSaveAs, kWorks},
+    {kEdSaveSelectionAs, win::UiText(TextId::kCommandSaveSelectionAs), L"Alt+S", kImgNone, kLater},
+    {kEdPrint, win::UiText(TextId::kCommandPrint), L"Ctrl+P", kImgPrint, kLater},
+    {kEdEmail, win::UiText(TextId::kCommandEmail), L"", kImgEmail, kLater},
+    {kEdSendWord, win::UiText(TextId::kCommandSendWord), L"Alt+W", kImgWord, kWorks},
+    {kEdSendExcel, win::UiText(TextId::kCommandSendExcel), L"Alt+E", kImgExcel, kWorks},
+    {kEdSendPowerPoint, win::UiText(TextId::kCommandSendPowerPoint), L"Alt+P", kImgPowerPoint, kWorks},
+    {kEdSendFtp, win::UiText(TextId::kCommandSendFtp), L"Alt+T", kImgFtp, kLater},
     {kEdOffice, L"Word", L"", kImgWord, kWorks},
-    {kEdExternalEdit, L"使用外部编辑器编辑", L"E", kImgExternal, kWorks},
-    {kEdExternalEditors, L"添加或删除外部编辑器", L"", kImgNone, kWorks},
-    {kEdOpenFolder, L"打开所在文件夹", L"W", kImgFolder, kWorks},
-    {kEdProperties, L"查看文件属性", L"I", kImgProperties, kWorks},
-    {kEdClose, L"关闭", L"Alt+X", kImgClose, kWorks},
-    {kEdRecentPrevious, L"前一个", L"Alt+Right", kImgNone, kWorks},
-    {kEdRecentNext, L"后一个", L"Alt+Left", kImgNone, kWorks},
-    {kEdRecentClear, L"清除历史", L"", kImgNone, kWorks},
+    {kEdExternalEdit, win::UiText(TextId::kEditWithMenuCaption), L"E", kImgExternal, kWorks},
+    {kEdExternalEditors, win::UiText(TextId::kManageExProgramsCaption), L"", kImgNone, kWorks},
+    {kEdOpenFolder, win::UiText(TextId::kCommandOpenFolder), L"W", kImgFolder, kWorks},
+    {kEdProperties, win::UiText(TextId::kCommandProperties), L"I", kImgProperties, kWorks},
+    {kEdClose, win::UiText(TextId::kCommandClose), L"Alt+X", kImgClose, kWorks},
+    {kEdRecentPrevious, win::UiText(TextId::kCommandRecentPrevious), L"Alt+Right", kImgNone, kWorks},
+    {kEdRecentNext, win::UiText(TextId::kCommandRecentNext), L"Alt+Left", kImgNone, kWorks},
+    {kEdRecentClear, win::UiText(TextId::kClearHistory), L"", kImgNone, kWorks},
     // Edit
-    {kEdUndo, L"撤销", L"Ctrl+Z", kImgUndo, kWorks},
-    {kEdRedo, L"重做", L"Ctrl+Y", kImgRedo, kWorks},
-    {kEdCut, L"剪切", L"Ctrl+X", kImgCut, kLater},
-    {kEdCopy, L"复制", L"Ctrl+C", kImgCopy, kLater},
-    {kEdPaste, L"粘贴", L"Ctrl+V", kImgPaste, kLater},
-    {kEdDelete, L"删除", L"Del", kImgDelete, kLater},
-    {kEdSelectAll, L"选择全部", L"Ctrl+A", kImgNone, kLater},
-    {kEdSelectNone, L"全部不选", L"Ctrl+D", kImgNone, kLater},
-    {kEdInvertSelection, L"反向选择", L"Ctrl+Shift+I", kImgNone, kLater},
-    {kEdSelectionSize, L"设置选择区域大小", L"Ctrl+J", kImgNone, kLater},
-    {kEdSelectMode, L"矩形", L"", kImgSelRect, kLater},
-    {kEdModePan, L"平移 / 滚动", L"", kImgSelPan, kLater},
-    {kEdModeRectangle, L"矩形", L"", kImgSelRect, kLater},
-    {kEdModeCircle, L"圆形", L"", kImgSelCircle, kLater},
-    {kEdModeFreehand, L"手绘", L"", kImgSelFreehand, kLater},
-    {kEdModePolygon, L"手绘 2", L"", kImgSelPolygon, kLater},
-    {kEdModeRounded, L"圆角矩形", L"", kImgSelRounded, kLater},
-    {kEdCrop, L"裁剪", L"X", kImgCrop, kLater},
-    {kEdTransparent, L"使用透明背景", L"Ctrl+T", kImgNone, kLater},
+    {kEdUndo, win::UiText(TextId::kCommandUndo), L"Ctrl+Z", kImgUndo, kWorks},
+    {kEdRedo, win::UiText(TextId::kCommandRedo), L"Ctrl+Y", kImgRedo, kWorks},
+    {kEdCut, win::UiText(TextId::kCommandCut), L"Ctrl+X", kImgCut, kLater},
+    {kEdCopy, win::UiText(TextId::kCommandCopy), L"Ctrl+C", kImgCopy, kLater},
+    {kEdPaste, win::UiText(TextId::kCommandPaste), L"Ctrl+V", kImgPaste, kLater},
+    {kEdDelete, win::UiText(TextId::kCommandDelete), L"Del", kImgDelete, kLater},
+    {kEdSelectAll, win::UiText(TextId::kCommandSelectAll), L"Ctrl+A", kImgNone, kLater},
+    {kEdSelectNone, win::UiText(TextId::kCommandSelectNone), L"Ctrl+D", kImgNone, kLater},
+    {kEdInvertSelection, win::UiText(TextId::kCommandInvertSelection), L"Ctrl+Shift+I", kImgNone, kLater},
+    {kEdSelectionSize, win::UiText(TextId::kCommandSelectionSize), L"Ctrl+J", kImgNone, kLater},
+    {kEdSelectMode, win::UiText(TextId::kModeRectangle), L"", kImgSelRect, kLater},
+    {kEdModePan, win::UiText(TextId::kCommandModePan), L"", kImgSelPan, kLater},
+    {kEdModeRectangle, win::UiText(TextId::kModeRectangle), L"", kImgSelRect, kLater},
+    {kEdModeCircle, win::UiText(TextId::kCommandModeCircle), L"", kImgSelCircle, kLater},
+    {kEdModeFreehand, win::UiText(TextId::kCommandModeFreehand), L"", kImgSelFreehand, kLater},
+    {kEdModePolygon, win::UiText(TextId::kCommandModePolygon), L"", kImgSelPolygon, kLater},
+    {kEdModeRounded, win::UiText(TextId::kCommandModeRounded), L"", kImgSelRounded, kLater},
+    {kEdCrop, win::UiText(TextId::kCommandCrop), L"X", kImgCrop, kLater},
+    {kEdTransparent, win::UiText(TextId::kCommandTransparent), L"Ctrl+T", kImgNone, kLater},
     // View
-    {kEdZoomIn, L"放大", L"+", kImgNone, kWorks},
-    {kEdZoomOut, L"缩小", L"-", kImgNone, kWorks},
-    {kEdFitWindow, L"适合窗口", L"0", kImgFit, kWorks},
-    {kEdFitValue, L"最佳缩放", L"*", kImgNone, kWorks},
-    {kEdFitWidth, L"适合宽度", L"K", kImgNone, kWorks},
-    {kEdActualSize, L"实际尺寸 (100%)", L"A", kImgActualSize, kWorks},
+    {kEdZoomIn, win::UiText(TextId::kCommandZoomIn), L"+", kImgNone, kWorks},
+    {kEdZoomOut, win::UiText(TextId::kCommandZoomOut), L"-", kImgNone, kWorks},
+    {kEdFitWindow, win::UiText(TextId::kCommandFitWindow), L"0", kImgFit, kWorks},
+    {kEdFitValue, win::UiText(TextId::kCommandFitValue), L"*", kImgNone, kWorks},
+    {kEdFitWidth, win::UiText(TextId::kCommandFitWidth), L"K", kImgNone, kWorks},
+    {kEdActualSize, win::UiText(TextId::kCommandActualSize), L"A", kImgActualSize, kWorks},
     {kEdZoom100, L"100%", L"1", kImgNone, kWorks},
     {kEdZoom200, L"200%", L"2", kImgNone, kWorks},
     {kEdZoom300, L"300%", L"3", kImgNone, kWorks},
@@ -66,57 +67,57 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdZoom700, L"700%", L"7", kImgNone, kWorks},
     {kEdZoom800, L"800%", L"8", kImgNone, kWorks},
     {kEdZoom900, L"900%", L"9", kImgNone, kWorks},
-    {kEdZoomSelection, L"缩放选择区域", L"Z", kImgNone, kWorks},
-    {kEdZoomTo, L"缩放到", L"", kImgZoom, kWorks},
-    {kEdPagePrevious, L"上一页", L"", kImgPagePrevious, kWorks},
-    {kEdPageNext, L"下一页", L"", kImgPageNext, kWorks},
+    {kEdZoomSelection, win::UiText(TextId::kCommandZoomSelection), L"Z", kImgNone, kWorks},
+    {kEdZoomTo, win::UiText(TextId::kZoomTo), L"", kImgZoom, kWorks},
+    {kEdPagePrevious, win::UiText(TextId::kCommandPagePrevious), L"", kImgPagePrevious, kWorks},
+    {kEdPageNext, win::UiText(TextId::kCommandPageNext), L"", kImgPageNext, kWorks},
     // Image
-    {kEdRotateLeft, L"向左旋转", L"L", kImgRotateLeft, kWorks},
-    {kEdRotateRight, L"向右旋转", L"R", kImgRotateRight, kWorks},
-    {kEdFlipHorizontal, L"水平翻转", L"H", kImgNone, kWorks},
-    {kEdFlipVertical, L"垂直翻转", L"V", kImgNone, kWorks},
-    {kEdRotateAngle, L"任意角度旋转...", L"Alt+R", kImgNone, kLater},
-    {kEdResize, L"调整大小...", L"Ctrl+R", kImgResize, kLater},
-    {kEdCanvasSize, L"画布大小...", L"Ctrl+K", kImgNone, kLater},
-    {kEdExpandCanvas, L"扩展画布...", L"Ctrl+Q", kImgNone, kLater},
-    {kEdReduce256, L"256 色 (8 位)", L"Ctrl+Shift+8", kImgNone, kLater},
-    {kEdReduce128, L"128 色 (7 位)", L"Ctrl+Shift+7", kImgNone, kLater},
-    {kEdReduce64, L"64 色 (6 位)", L"Ctrl+Shift+6", kImgNone, kLater},
-    {kEdReduce32, L"32 色 (5 位)", L"Ctrl+Shift+5", kImgNone, kLater},
-    {kEdReduce16, L"16 色 (4 位)", L"Ctrl+Shift+4", kImgNone, kLater},
-    {kEdReduce8, L"8 色 (3 位)", L"Ctrl+Shift+3", kImgNone, kLater},
-    {kEdReduce4, L"4 色 (2 位)", L"Ctrl+Shift+2", kImgNone, kLater},
-    {kEdReduce2, L"2 色 (1 位)", L"Ctrl+Shift+1", kImgNone, kLater},
-    {kEdColourCount, L"颜色数量", L"Ctrl+Shift+O", kImgNone, kLater},
-    {kEdAdjustColours, L"调整颜色...", L"Ctrl+E", kImgNone, kLater},
-    {kEdPicker, L"屏幕取色器", L"Ctrl+Shift+P", kImgPicker, kLater},
+    {kEdRotateLeft, win::UiText(TextId::kCommandRotateLeft), L"L", kImgRotateLeft, kWorks},
+    {kEdRotateRight, win::UiText(TextId::kCommandRotateRight), L"R", kImgRotateRight, kWorks},
+    {kEdFlipHorizontal, win::UiText(TextId::kCommandFlipHorizontal), L"H", kImgNone, kWorks},
+    {kEdFlipVertical, win::UiText(TextId::kCommandFlipVertical), L"V", kImgNone, kWorks},
+    {kEdRotateAngle, win::UiText(TextId::kCommandRotateAngle), L"Alt+R", kImgNone, kLater},
+    {kEdResize, win::UiText(TextId::kCommandResize), L"Ctrl+R", kImgResize, kLater},
+    {kEdCanvasSize, win::UiText(TextId::kCommandCanvasSize), L"Ctrl+K", kImgNone, kLater},
+    {kEdExpandCanvas, win::UiText(TextId::kCommandExpandCanvas), L"Ctrl+Q", kImgNone, kLater},
+    {kEdReduce256, win::UiText(TextId::kCommandReduce256), L"Ctrl+Shift+8", kImgNone, kLater},
+    {kEdReduce128, win::UiText(TextId::kCommandReduce128), L"Ctrl+Shift+7", kImgNone, kLater},
+    {kEdReduce64, win::UiText(TextId::kCommandReduce64), L"Ctrl+Shift+6", kImgNone, kLater},
+    {kEdReduce32, win::UiText(TextId::kCommandReduce32), L"Ctrl+Shift+5", kImgNone, kLater},
+    {kEdReduce16, win::UiText(TextId::kCommandReduce16), L"Ctrl+Shift+4", kImgNone, kLater},
+    {kEdReduce8, win::UiText(TextId::kCommandReduce8), L"Ctrl+Shift+3", kImgNone, kLater},
+    {kEdReduce4, win::UiText(TextId::kCommandReduce4), L"Ctrl+Shift+2", kImgNone, kLater},
+    {kEdReduce2, win::UiText(TextId::kCommandReduce2), L"Ctrl+Shift+1", kImgNone, kLater},
+    {kEdColourCount, win::UiText(TextId::kCommandColourCount), L"Ctrl+Shift+O", kImgNone, kLater},
+    {kEdAdjustColours, win::UiText(TextId::kCommandAdjustColours), L"Ctrl+E", kImgNone, kLater},
+    {kEdPicker, win::UiText(TextId::kScreenPicker), L"Ctrl+Shift+P", kImgPicker, kLater},
     // Effects and tools
-    {kEdEdge, L"边缘 / 水印...", L"G", kImgEdge, kLater},
-    {kEdReflection, L"倒影效果", L"F", kImgNone, kLater},
-    {kEdBlackWhite, L"黑白效果", L"", kImgNone, kLater},
-    {kEdOldPhoto, L"旧照片效果", L"", kImgNone, kLater},
-    {kEdNegative, L"底片效果", L"Ctrl+I", kImgNone, kLater},
-    {kEdSketch, L"素描效果", L"", kImgNone, kLater},
-    {kEdOilPainting, L"油画效果", L"", kImgNone, kLater},
-    {kEdSharpenBlur, L"锐化 / 模糊...", L"U", kImgNone, kLater},
-    {kEdBlurSelection, L"模糊选择区域", L"B", kImgBlur, kLater},
-    {kEdSpotlight, L"聚光灯", L"O", kImgSpotlight, kLater},
-    {kEdDraw, L"绘图...", L"D", kImgDraw, kLater},
-    {kEdCaption, L"标题...", L"T", kImgCaption, kLater},
-    {kEdRecorder, L"屏幕录像机", L"", kImgRecorder, kLater},
-    {kEdSettings, L"设置...", L"F12", kImgSettings, kLater},
-    {kEdHelp, L"帮助", L"", kImgNone, kLater},
-    {kEdTutorial, L"下载教程", L"", kImgNone, kLater},
-    {kEdAbout, L"关于", L"", kImgNone, kLater},
+    {kEdEdge, win::UiText(TextId::kCommandEdge), L"G", kImgEdge, kLater},
+    {kEdReflection, win::UiText(TextId::kCommandReflection), L"F", kImgNone, kLater},
+    {kEdBlackWhite, win::UiText(TextId::kCommandBlackWhite), L"", kImgNone, kLater},
+    {kEdOldPhoto, win::UiText(TextId::kCommandOldPhoto), L"", kImgNone, kLater},
+    {kEdNegative, win::UiText(TextId::kCommandNegative), L"Ctrl+I", kImgNone, kLater},
+    {kEdSketch, win::UiText(TextId::kCommandSketch), L"", kImgNone, kLater},
+    {kEdOilPainting, win::UiText(TextId::kCommandOilPainting), L"", kImgNone, kLater},
+    {kEdSharpenBlur, win::UiText(TextId::kCommandSharpenBlur), L"U", kImgNone, kLater},
+    {kEdBlurSelection, win::UiText(TextId::kCommandBlurSelection), L"B", kImgBlur, kLater},
+    {kEdSpotlight, win::UiText(TextId::kCommandSpotlight), L"O", kImgSpotlight, kLater},
+    {kEdDraw, win::UiText(TextId::kCommandDraw), L"D", kImgDraw, kLater},
+    {kEdCaption, win::UiText(TextId::kCommandCaption), L"T", kImgCaption, kLater},
+    {kEdRecorder, win::UiText(TextId::kScreenRecorder), L"", kImgRecorder, kLater},
+    {kEdSettings, win::UiText(TextId::kCommandSettings), L"F12", kImgSettings, kLater},
+    {kEdHelp, win::UiText(TextId::kHelp), L"", kImgNone, kLater},
+    {kEdTutorial, win::UiText(TextId::kTutorial), L"", kImgNone, kLater},
+    {kEdAbout, win::UiText(TextId::kAbout), L"", kImgNone, kLater},
     // Captures (the capture panel's pictures)
-    {kEdCaptureActive, L"捕捉活动窗口", L"", 0, kWorks},
-    {kEdCaptureWindow, L"捕捉窗口/对象", L"", 1, kWorks},
-    {kEdCaptureRectangle, L"捕捉矩形区域", L"", 3, kWorks},
-    {kEdCaptureFreehand, L"捕捉手绘区域", L"", 4, kWorks},
-    {kEdCaptureFullScreen, L"捕捉整个屏幕", L"", 2, kWorks},
-    {kEdCaptureScrolling, L"捕捉滚动窗口", L"", 5, kLater},
-    {kEdCaptureFixed, L"捕捉固定区域", L"", 25, kWorks},
-    {kEdDone, L"完成", L"", kImgDone, kWorks},
+    {kEdCaptureActive, win::UiText(TextId::kCaptureActiveWindow), L"", 0, kWorks},
+    {kEdCaptureWindow, win::UiText(TextId::kCaptureWindowObject), L"", 1, kWorks},
+    {kEdCaptureRectangle, win::UiText(TextId::kCaptureRectangle), L"", 3, kWorks},
+    {kEdCaptureFreehand, win::UiText(TextId::kCaptureFreehand), L"", 4, kWorks},
+    {kEdCaptureFullScreen, win::UiText(TextId::kCaptureFullScreen), L"", 2, kWorks},
+    {kEdCaptureScrolling, win::UiText(TextId::kCaptureScrolling), L"", 5, kLater},
+    {kEdCaptureFixed, win::UiText(TextId::kCaptureFixed), L"", 25, kWorks},
+    {kEdDone, win::UiText(TextId::kCommandDone), L"", kImgDone, kWorks},
 };
 
 struct Accel {
@@ -191,17 +192,17 @@ HACCEL CreateEditorAccelerators() {
 
 std::wstring_view ToolbarCaption(int id) {
   switch (id) {
-    case kEdOpen: return L"打开";
-    case kEdSaveAs: return L"另存为";
-    case kEdPrint: return L"打印";
-    case kEdEmail: return L"电子邮件";
-    case kEdExternalEdit: return L"编辑器：";
-    case kEdCrop: return L"裁剪";
-    case kEdDraw: return L"绘图";
-    case kEdCaption: return L"标题";
-    case kEdEdge: return L"边缘";
-    case kEdResize: return L"调整大小";
-    case kEdBlurSelection: return L"模糊";
+    case kEdOpen: return win::UiText(TextId::kOpen);
+    case kEdSaveAs: return win::UiText(TextId::kSaveAs);
+    case kEdPrint: return win::UiText(TextId::kPrint);
+    case kEdEmail: return win::UiText(TextId::kCommandEmail);
+    case kEdExternalEdit: return win::UiText(TextId::kNoEditorCaption);
+    case kEdCrop: return win::UiText(TextId::kCommandCrop);
+    case kEdDraw: return win::UiText(TextId::kDrawShort);
+    case kEdCaption: return win::UiText(TextId::kCaptionShort);
+    case kEdEdge: return win::UiText(TextId::kEdgeShort);
+    case kEdResize: return win::UiText(TextId::kResizeShort);
+    case kEdBlurSelection: return win::UiText(TextId::kBlurShort);
     default: break;
   }
   const EditorCommandInfo* c = FindEditorCommand(id);

@@ -13,6 +13,7 @@
 #include "core/view/status_text.h"
 #include "editor/editor_window.h"
 #include "resources/resource_ids.h"
+#include "common/ui_text.h"
 
 namespace cv::editor {
 
@@ -41,15 +42,15 @@ bool IsDropDown(int id) {
 
 std::wstring DoneCaption(int destination) {
   switch (destination) {
-    case kFinishWord: return L"完成（Word）";
-    case kFinishPowerPoint: return L"完成（PowerPoint）";
-    case kFinishFtp: return L"完成（FTP）";
-    case kFinishClipboard: return L"完成（剪贴板）";
-    case kFinishFile: return L"完成（文件）";
-    case kFinishAutoSave: return L"完成（自动保存）";
-    case kFinishPrinter: return L"完成（打印机）";
-    case kFinishEmail: return L"完成（电子邮件）";
-    case kFinishExcel: return L"完成（Excel）";
+    case kFinishWord: return win::UiText(TextId::kDoneWord);
+    case kFinishPowerPoint: return win::UiText(TextId::kDonePowerPoint);
+    case kFinishFtp: return win::UiText(TextId::kDoneFtp);
+    case kFinishClipboard: return win::UiText(TextId::kDoneClipboard);
+    case kFinishFile: return win::UiText(TextId::kDoneFile);
+    case kFinishAutoSave: return win::UiText(TextId::kDoneAutoSave);
+    case kFinishPrinter: return win::UiText(TextId::kDonePrinter);
+    case kFinishEmail: return win::UiText(TextId::kDoneEmail);
+    case kFinishExcel: return win::UiText(TextId::kDoneExcel);
     default: return L"";
   }
 }
@@ -86,10 +87,7 @@ EditorPage::~EditorPage() {
   if (tooltip_) DestroyWindow(tooltip_);
 }
 
-std::wstring EditorPage::BaseCaption() const {
-  std::wstring caption = strings_.S(kTextBaseCaption);
-  return caption.empty() ? L"Corvane 编辑器" : caption;
-}
+std::wstring EditorPage::BaseCaption() const { return win::UiText(TextId::kEditorTitle); }
 
 HWND EditorPage::MessageOwner() const { return window_.visible() ? window_.hwnd() : host_.PanelWindow(); }
 
@@ -156,13 +154,13 @@ void EditorPage::CreateToolbar() {
                      win::ToolButton::Glyph::kImage, IsDropDown(id));
       std::wstring caption(ToolbarCaption(id));
       if (id == kEdZoomTo) caption = win::ToWide(view::ZoomMenuCaption(s.Get(prog::ZoomMenuNo)));
-      if (id == kEdSelectMode) caption = L"矩形";
+      if (id == kEdSelectMode) caption = win::UiText(TextId::kModeRectangle);
       button->SetCaption(caption);
       // The Office button shows the target chosen last.
       if (id == kEdOffice) ApplyOfficeFace(*button);
       if (info) {
         std::wstring hint(info->caption);
-        if (id == kEdZoomTo) hint = L"缩放到";
+        if (id == kEdZoomTo) hint = win::UiText(TextId::kZoomTo);
         if (!info->keys.empty()) hint += L" (" + std::wstring(info->keys) + L")";
         button->SetTooltip(tooltip_, hint);
       }
@@ -357,7 +355,7 @@ void EditorPage::UpdateStatusBar() {
     ti.uId = 1;
     ti.rect = RECT{0, 0, status_widths_[0], bar.bottom};
     SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
-    const std::wstring hint = file_name_.empty() ? L"" : strings_.S(kTextOpenFolderHint);
+    const std::wstring hint = file_name_.empty() ? L"" : win::UiText(TextId::kOpenFolderHint);
     ti.lpszText = const_cast<wchar_t*>(hint.c_str());
     SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
@@ -413,7 +411,7 @@ void EditorPage::UpdateCommandStates() {
 
 void EditorPage::ShowNotYet() {
   window_.SetDialogOpen(true);
-  win::ShowMessage(MessageOwner(), strings_.S(kTextLater), win::MessageIcon::kInformation);
+  win::ShowMessage(MessageOwner(), win::UiText(TextId::kNotAvailableYet), win::MessageIcon::kInformation);
   window_.SetDialogOpen(false);
 }
 
@@ -479,17 +477,17 @@ HMENU EditorPage::BuildMenuBar() {
   const auto add = [&](HMENU m, int id) { AddItem(m, id); };
   HMENU bar = CreateMenu();
 
-  HMENU file = AddSubmenu(bar, L"文件");
+  HMENU file = AddSubmenu(bar, win::UiText(TextId::kMenuFile));
   (void)file;  // filled each time it opens (UpdateMenu)
 
-  HMENU edit = AddSubmenu(bar, L"编辑");
+  HMENU edit = AddSubmenu(bar, win::UiText(TextId::kEdit));
   add(edit, kEdUndo);
   add(edit, kEdRedo);
   AddSeparator(edit);
   for (int id : {kEdCut, kEdCopy, kEdPaste, kEdDelete}) add(edit, id);
   AddSeparator(edit);
   for (int id : {kEdSelectAll, kEdSelectNone, kEdInvertSelection, kEdSelectionSize}) add(edit, id);
-  HMENU modes = AddSubmenu(edit, L"选择模式");
+  HMENU modes = AddSubmenu(edit, win::UiText(TextId::kMenuSelectMode));
   for (int id : {kEdModePan, kEdModeRectangle, kEdModeCircle, kEdModeFreehand, kEdModePolygon, kEdModeRounded}) {
     add(modes, id);
   }
@@ -497,26 +495,26 @@ HMENU EditorPage::BuildMenuBar() {
   add(edit, kEdCrop);
   add(edit, kEdTransparent);
 
-  HMENU view = AddSubmenu(bar, L"查看");
+  HMENU view = AddSubmenu(bar, win::UiText(TextId::kMenuView));
   for (int id : {kEdZoomIn, kEdZoomOut}) add(view, id);
   AddSeparator(view);
   for (int id : {kEdFitWindow, kEdFitWidth, kEdActualSize, kEdZoomSelection}) add(view, id);
-  HMENU zoom_to = AddSubmenu(view, L"缩放到");
+  HMENU zoom_to = AddSubmenu(view, win::UiText(TextId::kZoomTo));
   for (int id = kEdZoom100; id <= kEdZoom900; ++id) add(zoom_to, id);
 
-  HMENU image = AddSubmenu(bar, L"图像");
-  HMENU rotate = AddSubmenu(image, L"旋转");
+  HMENU image = AddSubmenu(bar, win::UiText(TextId::kMenuImage));
+  HMENU rotate = AddSubmenu(image, win::UiText(TextId::kMenuRotate));
   for (int id : {kEdRotateLeft, kEdRotateRight, kEdFlipHorizontal, kEdFlipVertical, kEdRotateAngle}) add(rotate, id);
   for (int id : {kEdResize, kEdCanvasSize, kEdExpandCanvas}) add(image, id);
   AddSeparator(image);
-  HMENU reduce = AddSubmenu(image, L"减少颜色");
+  HMENU reduce = AddSubmenu(image, win::UiText(TextId::kMenuReduceColours));
   for (int id = kEdReduce256; id <= kEdReduce2; ++id) add(reduce, id);
   add(image, kEdColourCount);
-  HMENU colour = AddSubmenu(image, L"颜色");
+  HMENU colour = AddSubmenu(image, win::UiText(TextId::kMenuColours));
   add(colour, kEdAdjustColours);
   add(colour, kEdPicker);
 
-  HMENU effects = AddSubmenu(bar, L"效果");
+  HMENU effects = AddSubmenu(bar, win::UiText(TextId::kMenuEffects));
   for (int id : {kEdEdge, kEdReflection}) add(effects, id);
   AddSeparator(effects);
   for (int id : {kEdBlackWhite, kEdOldPhoto, kEdNegative}) add(effects, id);
@@ -525,14 +523,14 @@ HMENU EditorPage::BuildMenuBar() {
   AddSeparator(effects);
   for (int id : {kEdSharpenBlur, kEdBlurSelection, kEdSpotlight}) add(effects, id);
 
-  HMENU tools = AddSubmenu(bar, L"工具");
+  HMENU tools = AddSubmenu(bar, win::UiText(TextId::kMenuTools));
   for (int id : {kEdDraw, kEdCaption}) add(tools, id);
   AddSeparator(tools);
   for (int id : {kEdPicker, kEdRecorder}) add(tools, id);
   AddSeparator(tools);
   add(tools, kEdSettings);
 
-  HMENU help = AddSubmenu(bar, L"帮助");
+  HMENU help = AddSubmenu(bar, win::UiText(TextId::kHelp));
   for (int id : {kEdHelp, kEdTutorial}) add(help, id);
   AddSeparator(help);
   add(help, kEdAbout);
@@ -572,7 +570,7 @@ void EditorPage::UpdateMenu(HMENU menu) {
     add(kEdOpen);
     if (host_.Settings().program.Get(prog::KeepRecentFiles)) {
       recent_menu_ = BuildRecentMenu();
-      AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(recent_menu_), L"近期文件");
+      AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(recent_menu_), win::UiText(TextId::kMenuRecentFiles));
     }
     AddSeparator(menu);
     if (finish_mode_ == kFinishAutoSave) {
@@ -585,7 +583,7 @@ void EditorPage::UpdateMenu(HMENU menu) {
     AddSeparator(menu);
     for (int id : {kEdPrint, kEdEmail}) add(id);
     for (int id : {kEdSendWord, kEdSendExcel, kEdSendPowerPoint, kEdSendFtp}) add(id);
-    AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildExternalMenu()), L"使用外部编辑器编辑");
+    AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildExternalMenu()), win::UiText(TextId::kEditWithMenuCaption));
     if (!file_name_.empty()) {
       AddSeparator(menu);
       add(kEdOpenFolder);
@@ -774,7 +772,7 @@ bool EditorPage::QueryClose() {
       view::DecideSavePrompt(view::SaveMoment::kCloseEditor, facts, host_.Settings().program.Get(prog::RemindSave));
   if (prompt == view::SavePrompt::kNone) return true;
   window_.SetDialogOpen(true);
-  const win::MessageResult r = win::ShowMessage(MessageOwner(), strings_.S(kTextChangedBeforeClose),
+  const win::MessageResult r = win::ShowMessage(MessageOwner(), win::UiText(TextId::kChangedBeforeClose),
                                                 win::MessageIcon::kConfirmation, win::MessageButtons::kYesNoCancel);
   window_.SetDialogOpen(false);
   if (r == win::MessageResult::kCancel) return false;
@@ -904,7 +902,7 @@ void EditorPage::OnViewContextMenu(POINT client) {
   AddSeparator(menu);
   for (int id : {kEdZoomIn, kEdZoomOut, kEdFitWindow, kEdActualSize}) add(id);
   AddSeparator(menu);
-  AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildExternalMenu()), L"使用外部编辑器编辑");
+  AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildExternalMenu()), win::UiText(TextId::kEditWithMenuCaption));
   if (!file_name_.empty()) {
     add(kEdOpenFolder);
     add(kEdProperties);

@@ -13,7 +13,6 @@
 
 #include "common/image_strip.h"
 #include "common/look.h"
-#include "common/string_collection.h"
 #include "common/tool_button.h"
 #include "common/window.h"
 #include "core/image/codec.h"
@@ -37,14 +36,6 @@ class EditorWindow;
 enum FinishDestination : int {
   kFinishNone = 0, kFinishWord = 1, kFinishPowerPoint, kFinishFtp, kFinishClipboard, kFinishFile,
   kFinishAutoSave, kFinishPrinter, kFinishEmail, kFinishExcel,
-};
-
-// The editor's message texts, S01.. in editor.rc.
-enum EditorText : int {
-  kTextUnrecognised = 1, kTextChangedBeforeClose, kTextChangedBeforeNewImage, kTextChangedBeforeOpen,
-  kTextUnsavedBeforeOpen, kTextChangedBeforePageStep, kTextClearRecent, kTextDoesNotExist, kTextEmptyImage,
-  kTextSaveFailed, kTextNoPrinter, kTextUnknownError, kTextOpenFolderHint, kTextBaseCaption, kTextOpenFilter,
-  kTextOpenTitle, kTextSaveAsTitle, kTextLater, kTextTooLarge,
 };
 
 class EditorPage final : public win::Window, public ImageViewListener {
@@ -127,7 +118,6 @@ class EditorPage final : public win::Window, public ImageViewListener {
   int page_count() const { return page_count_; }
   double zoom() const { return view_.zoom(); }
   ImageViewControl& view() { return view_; }
-  const win::StringCollection& texts() const { return strings_; }
 
   // ---- ImageViewListener ----
   void OnViewChanged() override;
@@ -217,7 +207,6 @@ class EditorPage final : public win::Window, public ImageViewListener {
 
   EditorWindow& window_;
   EditorHost& host_;
-  win::StringCollection strings_{IDS_EDITOR_BASE, 30};
 
   // The page's state.
   Image image_;

@@ -16,6 +16,7 @@
 #include "editor/editor_page.h"
 #include "output/dispatch.h"
 #include "output/image_writer.h"
+#include "common/ui_text.h"
 
 namespace cv::editor {
 
@@ -91,7 +92,7 @@ void EditorPage::UpdateExternalFace() {
     if (caption.size() > kFaceCaptionLength) caption = caption.substr(0, kFaceCaptionLength - 1) + L"…";
     t->button->SetImage(&ex_face_pictures_, ex_programs_[*current].imageIndex);
   } else {
-    caption = win::ToWide(kNoEditorCaption);
+    caption = win::UiText(TextId::kNoEditorCaption);
     t->button->SetImage(&images24_, kImgExternal);
   }
   if (caption != t->button->caption()) {
@@ -140,7 +141,7 @@ HMENU EditorPage::BuildExternalMenu() {
     InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &mi);
   }
   if (count > 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kEdExternalEditors, win::ToWide(kManageExProgramsCaption).c_str());
+  AppendMenuW(menu, MF_STRING, kEdExternalEditors, win::UiText(TextId::kManageExProgramsCaption));
   return menu;
 }
 
@@ -204,7 +205,7 @@ void EditorPage::EditWithExternal(size_t index) {
     what.encode.png.compression_level = kExchangePngCompression;
     if (!output::WriteImageFile(image_.view(), handover.path, what)) {
       window_.SetDialogOpen(true);
-      win::ShowMessage(MessageOwner(), strings_.S(kTextUnknownError), win::MessageIcon::kError);
+      win::ShowMessage(MessageOwner(), win::UiText(TextId::kUnknownError), win::MessageIcon::kError);
       window_.SetDialogOpen(false);
       return;
     }

@@ -25,6 +25,7 @@
 #include "output/dispatch.h"
 #include "output/gdi_text_renderer.h"
 #include "output/image_writer.h"
+#include "common/ui_text.h"
 
 namespace cv::editor {
 
@@ -141,7 +142,7 @@ void EditorPage::NoteRecent(const std::u16string& path) {
 
 void EditorPage::ShowMissing(const std::u16string& path) {
   window_.SetDialogOpen(true);
-  const std::wstring text = L"\"" + win::ToWide(path) + L"\" " + strings_.S(kTextDoesNotExist);
+  const std::wstring text = win::ToWide(FormatText(TextId::kFileDoesNotExist, {path}));
   win::ShowMessage(MessageOwner(), text, win::MessageIcon::kError);
   window_.SetDialogOpen(false);
 }
@@ -152,17 +153,17 @@ bool EditorPage::AskBeforeReplacing(view::SaveMoment moment) {
   const view::PageFacts facts{undo_.can_undo(), false, !file_name_.empty(), view_empty()};
   const view::SavePrompt prompt =
       view::DecideSavePrompt(moment, facts, host_.Settings().program.Get(prog::RemindSave));
-  int text = 0;
+  TextId text = TextId::kChangedBeforeClose;
   switch (prompt) {
     case view::SavePrompt::kNone: return true;
-    case view::SavePrompt::kChangedBeforeClose: text = kTextChangedBeforeClose; break;
-    case view::SavePrompt::kChangedBeforeNewImage: text = kTextChangedBeforeNewImage; break;
-    case view::SavePrompt::kChangedBeforeOpen: text = kTextChangedBeforeOpen; break;
-    case view::SavePrompt::kUnsavedBeforeOpen: text = kTextUnsavedBeforeOpen; break;
-    case view::SavePrompt::kChangedBeforePageStep: text = kTextChangedBeforePageStep; break;
+    case view::SavePrompt::kChangedBeforeClose: text = TextId::kChangedBeforeClose; break;
+    case view::SavePrompt::kChangedBeforeNewImage: text = TextId::kChangedBeforeNewImage; break;
+    case view::SavePrompt::kChangedBeforeOpen: text = TextId::kChangedBeforeOpen; break;
+    case view::SavePrompt::kUnsavedBeforeOpen: text = TextId::kUnsavedBeforeOpen; break;
+    case view::SavePrompt::kChangedBeforePageStep: text = TextId::kChangedBeforePageStep; break;
   }
   window_.SetDialogOpen(true);
-  const win::MessageResult r = win::ShowMessage(MessageOwner(), strings_.S(text), win::MessageIcon::kConfirmation,
+  const win::MessageResult r = win::ShowMessage(MessageOwner(), win::UiText(text), win::MessageIcon::kConfirmation,
                                                 win::MessageButtons::kYesNoCancel);
   window_.SetDialogOpen(false);
   if (r == win::MessageResult::kCancel) return false;
@@ -180,7 +181,7 @@ void EditorPage::OpenCommand() {
   const auto& s = host_.Settings().program;
   std::u16string start = s.Get(prog::lastSaveAsPath);
   if (!FolderExists(start)) start = ShellFolder(CSIDL_MYPICTURES);
-  const std::wstring filter = DialogFilter(strings_.S(kTextOpenFilter));
+  const std::wstring filter = DialogFilter(win::UiText(TextId::kOpenFilter));
   wchar_t file[32768] = L"";
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
@@ -213,7 +214,8 @@ bool EditorPage::OpenFile(const std::u16string& path, bool ask, bool report) {
     if (report) {
       window_.SetDialogOpen(true);
       win::ShowMessage(MessageOwner(),
-                       strings_.S(loaded.error == view::PageLoadError::kTooLarge ? kTextTooLarge : kTextUnrecognised),
+                       win::UiText(loaded.error == view::PageLoadError::kTooLarge ? TextId::kImageTooLarge
+                                                                                 : TextId::kUnrecognisedFormat),
                        win::MessageIcon::kError);
       window_.SetDialogOpen(false);
     }
@@ -326,7 +328,7 @@ void EditorPage::StepPage(int delta) {
   }
   if (!loaded.page) {
     window_.SetDialogOpen(true);
-    win::ShowMessage(MessageOwner(), strings_.S(kTextUnrecognised), win::MessageIcon::kError);
+    win::ShowMessage(MessageOwner(), win::UiText(TextId::kUnrecognisedFormat), win::MessageIcon::kError);
     window_.SetDialogOpen(false);
     return;
   }
@@ -342,7 +344,7 @@ HMENU EditorPage::BuildRecentMenu() {
   HMENU menu = CreatePopupMenu();
   const auto& list = host_.Settings().recent_files;
   if (list.empty()) {
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, L"(空)");
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, win::UiText(TextId::kEmptyEntry));
   } else {
     for (size_t i = 0; i < list.size() && i < view::kRecentFileLimit; ++i) {
       const bool current = view::SamePath(list[i], file_name_);
@@ -386,7 +388,7 @@ void EditorPage::StepRecentCommand(view::RecentStep step) {
 
 void EditorPage::ClearRecentCommand() {
   window_.SetDialogOpen(true);
-  const win::MessageResult r = win::ShowMessage(MessageOwner(), strings_.S(kTextClearRecent),
+  const win::MessageResult r = win::ShowMessage(MessageOwner(), win::UiText(TextId::kClearRecentQuestion),
                                                 win::MessageIcon::kConfirmation, win::MessageButtons::kYesNo);
   window_.SetDialogOpen(false);
   if (r == win::MessageResult::kYes) host_.Settings().recent_files.clear();
@@ -450,7 +452,7 @@ void EditorPage::HandleDrop(const std::vector<std::wstring>& files) {
 std::u16string EditorPage::SaveAsCommand() {
   if (view_empty()) {
     window_.SetDialogOpen(true);
-    win::ShowMessage(MessageOwner(), strings_.S(kTextEmptyImage), win::MessageIcon::kError);
+    win::ShowMessage(MessageOwner(), win::UiText(TextId::kEmptyImageMessage), win::MessageIcon::kError);
     window_.SetDialogOpen(false);
     return {};
   }
@@ -518,7 +520,7 @@ std::u16string EditorPage::SaveAsTo(const std::u16string& path, const SaveAsOpti
   }
   if (!saved) {
     window_.SetDialogOpen(true);
-    win::ShowMessage(MessageOwner(), strings_.S(kTextSaveFailed), win::MessageIcon::kError);
+    win::ShowMessage(MessageOwner(), win::UiText(TextId::kSaveFailedMessage), win::MessageIcon::kError);
     window_.SetDialogOpen(false);
     return {};
   }

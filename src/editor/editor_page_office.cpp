@@ -5,6 +5,7 @@
 #include "editor/editor_page.h"
 #include "output/dispatch.h"
 #include "output/office_automation.h"
+#include "common/ui_text.h"
 
 namespace cv::editor {
 
@@ -20,7 +21,7 @@ struct OfficeTargetFace {
 constexpr OfficeTargetFace kOfficeTargets[] = {
     {SendToTarget::kWord, L"Word", kImgWord},
     {SendToTarget::kPowerPoint, L"PowerPoint", kImgPowerPoint},
-    {SendToTarget::kFtp, L"网络(FTP)", kImgFtp},
+    {SendToTarget::kFtp, win::UiText(TextId::kSendToFtp), kImgFtp},
     {SendToTarget::kExcel, L"Excel", kImgExcel},
 };
 

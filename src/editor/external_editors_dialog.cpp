@@ -11,6 +11,7 @@
 #include "common/program_icon.h"
 #include "common/shell_facts.h"
 #include "common/text.h"
+#include "common/ui_text.h"
 
 namespace cv::editor {
 
@@ -58,7 +59,7 @@ UINT_PTR CALLBACK CentreOnOwnerHook(HWND child, UINT msg, WPARAM, LPARAM lp) {
 }
 
 std::optional<std::wstring> PickProgramFile(HWND owner, const std::wstring& start_folder) {
-  std::wstring filter = win::ToWide(kExProgramFilterCaption);
+  std::wstring filter = win::UiText(TextId::kExProgramFilterCaption);
   filter.push_back(L'\0');
   filter += win::ToWide(kExProgramFilterPattern);
   filter.push_back(L'\0');
@@ -83,12 +84,12 @@ TAddRemovePrograms::Questions WithRealAnswers(TAddRemovePrograms::Questions q) {
   if (!q.pick_program) q.pick_program = PickProgramFile;
   if (!q.ask_name) {
     q.ask_name = [](HWND owner, const std::wstring& title, const std::wstring& proposal) {
-      return win::AskText(owner, owner, title, win::ToWide(kExProgramNamePrompt), proposal);
+      return win::AskText(owner, owner, title, win::UiText(TextId::kName), proposal);
     };
   }
   if (!q.confirm_remove) {
     q.confirm_remove = [](HWND owner) {
-      return win::ShowMessage(owner, win::ToWide(kRemoveExProgramQuestion), win::MessageIcon::kConfirmation,
+      return win::ShowMessage(owner, win::UiText(TextId::kRemoveExProgramQuestion), win::MessageIcon::kConfirmation,
                               win::MessageButtons::kYesNo) == win::MessageResult::kYes;
     };
   }
@@ -149,7 +150,7 @@ bool TAddRemovePrograms::OnInit() {
   const struct {
     const wchar_t* caption;
     int width;
-  } columns[] = {{L"名称", name_width}, {L"路径", std::max<int>(80, inside.right - name_width - 4)}};
+  } columns[] = {{win::UiText(TextId::kName), name_width}, {win::UiText(TextId::kPath), std::max<int>(80, inside.right - name_width - 4)}};
   for (int i = 0; i < 2; ++i) {
     LVCOLUMNW c{};
     c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -230,7 +231,7 @@ void TAddRemovePrograms::AddCommand() {
   const std::u16string path = win::ToU16(*picked);
   exe_initial_path_ = FolderOfPath(path);
   const std::optional<std::wstring> answer =
-      questions_.ask_name(hwnd(), L"添加", win::ToWide(ProposedExProgramName(path)));
+      questions_.ask_name(hwnd(), win::UiText(TextId::kAdd), win::ToWide(ProposedExProgramName(path)));
   if (!answer) return;
   const std::optional<std::u16string> name = AcceptedExProgramName(win::ToU16(*answer));
   if (!name) return;
@@ -245,7 +246,7 @@ void TAddRemovePrograms::AddCommand() {
 void TAddRemovePrograms::EditCommand() {
   const int row = selected();
   if (row < 0) return;
-  const std::optional<std::wstring> answer = questions_.ask_name(hwnd(), L"编辑", win::ToWide(rows_[row].program.name));
+  const std::optional<std::wstring> answer = questions_.ask_name(hwnd(), win::UiText(TextId::kEdit), win::ToWide(rows_[row].program.name));
   if (!answer) return;
   const std::optional<std::u16string> name = AcceptedExProgramName(win::ToU16(*answer));
   if (!name) return;

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "output/pdf_options_dialog.h"
 #include "resources/dialog_ids.h"
+#include "common/ui_text.h"
 
 namespace cv::editor {
 
@@ -66,21 +67,21 @@ void FillControls(DialogState& state) {
 
   const SaveAsOptions& o = state.options;
   if (const auto estimate = UsableJpegQuality(state.request->estimatedJpegQuality)) {
-    const std::wstring text = L"（原文件的质量约为 " + std::to_wstring(*estimate) + L"）";
+    const std::wstring text = win::FormatUiText(TextId::kJpegQualityEstimate, {std::to_wstring(*estimate)});
     SetDlgItemTextW(strip, kSaveOptJpegEstimate, text.c_str());
   }
-  FillCombo(GetDlgItem(strip, kSaveOptJpegSubsampling), {L"无 (4:4:4)", L"中 (4:2:2)", L"高 (4:2:0)"},
+  FillCombo(GetDlgItem(strip, kSaveOptJpegSubsampling), {win::UiText(TextId::kSubsamplingNone), win::UiText(TextId::kSubsamplingMedium), win::UiText(TextId::kSubsamplingHigh)},
             static_cast<int>(o.jpegSubsampling));
   CheckDlgButton(strip, kSaveOptPng24Bit, o.png24Bit ? BST_CHECKED : BST_UNCHECKED);
   FillCombo(GetDlgItem(strip, kSaveOptPngCompression),
-            {L"0 (无)", L"1 (最快)", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9 (最小)"}, o.pngCompression);
-  FillCombo(GetDlgItem(strip, kSaveOptPngFilter), {L"自适应", L"无", L"Sub", L"Up", L"Average", L"Paeth"},
+            {win::UiText(TextId::kPngLevelNone), win::UiText(TextId::kPngLevelFastest), L"2", L"3", L"4", L"5", L"6", L"7", L"8", win::UiText(TextId::kPngLevelSmallest)}, o.pngCompression);
+  FillCombo(GetDlgItem(strip, kSaveOptPngFilter), {win::UiText(TextId::kPngFilterAdaptive), win::UiText(TextId::kNone), L"Sub", L"Up", L"Average", L"Paeth"},
             o.pngFilter);
   FillCombo(GetDlgItem(strip, kSaveOptGifColours),
-            {L"4 色", L"8 色", L"16 色", L"32 色", L"64 色", L"128 色", L"256 色"}, o.gifColourIndex);
-  FillCombo(GetDlgItem(strip, kSaveOptTiffColours), {L"16 色", L"256 色", L"24 位真彩色"}, static_cast<int>(o.tiffDepth));
+            {win::UiText(TextId::kColours4), win::UiText(TextId::kColours8), win::UiText(TextId::kColours16), win::UiText(TextId::kColours32), win::UiText(TextId::kColours64), win::UiText(TextId::kColours128), win::UiText(TextId::kColours256)}, o.gifColourIndex);
+  FillCombo(GetDlgItem(strip, kSaveOptTiffColours), {win::UiText(TextId::kColours16), win::UiText(TextId::kColours256), win::UiText(TextId::kTrueColour24)}, static_cast<int>(o.tiffDepth));
   CheckDlgButton(strip, kSaveOptTiffLzw, o.tiffLzw ? BST_CHECKED : BST_UNCHECKED);
-  FillCombo(GetDlgItem(strip, kSaveOptBmpColours), {L"16 色", L"256 色", L"24 位真彩色"}, static_cast<int>(o.bmpDepth));
+  FillCombo(GetDlgItem(strip, kSaveOptBmpColours), {win::UiText(TextId::kColours16), win::UiText(TextId::kColours256), win::UiText(TextId::kTrueColour24)}, static_cast<int>(o.bmpDepth));
 }
 
 void ShowOptionsOf(DialogState& state, SaveAsType type) {
@@ -90,10 +91,10 @@ void ShowOptionsOf(DialogState& state, SaveAsType type) {
     ShowWindow(GetDlgItem(state.strip, id), BelongsTo(id, type) ? SW_SHOWNA : SW_HIDE);
   }
   ShowWindow(GetDlgItem(state.strip, kSaveOptJpegQualitySpin), type == SaveAsType::kJpeg ? SW_SHOWNA : SW_HIDE);
-  const wchar_t* none = type == SaveAsType::kPdf ? L"页面大小、品质、边距和页脚：" : L"此格式没有可设置的选项。";
+  const wchar_t* none = type == SaveAsType::kPdf ? win::UiText(TextId::kPdfOptionsLine) : win::UiText(TextId::kNoFormatOptions);
   SetDlgItemTextW(state.strip, kSaveOptNone, none);
   // "格式选项 - JPG": the group names the type whose options it shows.
-  std::wstring group = L"格式选项 - " + win::ToWide(std::u16string(SaveAsTypeDetails(type).extension.substr(1)));
+  std::wstring group = win::ToWide(FormatText(TextId::kFormatOptionsGroup, {SaveAsTypeDetails(type).extension.substr(1)}));
   for (wchar_t& c : group) c = static_cast<wchar_t>(std::towupper(c));
   SetDlgItemTextW(state.strip, kSaveOptGroup, group.c_str());
 }
@@ -225,7 +226,7 @@ std::optional<SaveAsAnswer> RunSaveAsDialog(const SaveAsRequest& request) {
               OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   ofn.lpfnHook = StripHook;
   ofn.lCustData = reinterpret_cast<LPARAM>(&state);
-  const std::u16string title(kSaveAsDialogTitle);
+  const std::u16string title(Text(TextId::kSaveAs));
   ofn.lpstrTitle = W16(title);
   if (!GetSaveFileNameW(&ofn)) return std::nullopt;
 

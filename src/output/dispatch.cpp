@@ -18,6 +18,7 @@
 #include "core/output/save_formats.h"
 #include "core/pdf/from_image.h"
 #include "output/image_writer.h"
+#include "common/ui_text.h"
 
 namespace cv::output {
 
@@ -180,14 +181,14 @@ std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutco
   const HWND owner = host.OwnerWindow();
   const CounterSnapshot counter = TakeCounterSnapshot(settings);
   if (image.view().empty()) {
-    win::ShowMessage(owner, L"无法保存空白图像。", win::MessageIcon::kError);
+    win::ShowMessage(owner, win::UiText(TextId::kEmptyImageMessage), win::MessageIcon::kError);
     return {};
   }
   const UserIdentity who = win::CurrentUserIdentity();
   const std::u16string folder =
       ExpandFolderMacros(settings.Get(prog::AutoOutputFolder), win::CurrentKnownFolders(), who);
   if (folder.empty() || !win::MakeFolderPath(win::ToWide(folder))) {
-    win::ShowMessage(owner, L"输出文件夹为空或无效！请首先在设置中修正此问题。", win::MessageIcon::kError);
+    win::ShowMessage(owner, win::UiText(TextId::kAutoSaveFolderInvalidMessage), win::MessageIcon::kError);
     return {};
   }
   const AutoSaveOptions options = ReadAutoSaveOptions(settings, host.Settings().ini.supportBmp);
@@ -197,7 +198,7 @@ std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutco
   const auto path = NewOutputFilePath(settings, clock, who, files, folder, options.extension);
   if (!path) {
     RestoreCounter(settings, counter);
-    win::ShowMessage(owner, L"保存文件失败！\r\r请确认路径及文件名是否正确。", win::MessageIcon::kError);
+    win::ShowMessage(owner, win::UiText(TextId::kSaveFailedMessage), win::MessageIcon::kError);
     return {};
   }
 
@@ -214,7 +215,7 @@ std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutco
   const Status saved = WriteImageFile(image.view(), *path, what);
   if (!saved) {
     RestoreCounter(settings, counter);
-    win::ShowMessage(owner, L"保存文件失败！\r\r请确认路径及文件名是否正确。", win::MessageIcon::kError);
+    win::ShowMessage(owner, win::UiText(TextId::kSaveFailedMessage), win::MessageIcon::kError);
     return {};
   }
   host.AddRecentFile(*path);
@@ -227,7 +228,7 @@ std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutco
       if (auto f = LoadImageFile(*path)) saved_back = std::move(*f);
     }
     if (!ClipboardDelivery(owner, saved_back ? saved_back->view() : image.view(), settings)) {
-      win::ShowMessage(owner, L"图像已保存，但无法复制到剪贴板。", win::MessageIcon::kError);
+      win::ShowMessage(owner, win::UiText(TextId::kSavedButNotCopied), win::MessageIcon::kError);
     }
   }
   if (settings.Get(prog::AutoDisplayMessage) && files.FileExists(*path)) {

@@ -11,10 +11,12 @@
 #include "common/dialog.h"
 #include "common/text.h"
 #include "core/pdf/from_image.h"
+#include "core/view/status_text.h"
 #include "core/pdf/page_layout.h"
 #include "core/pdf/page_setup.h"
 #include "output/pdf_output.h"
 #include "resources/dialog_ids.h"
+#include "common/ui_text.h"
 
 namespace cv::output {
 
@@ -90,8 +92,8 @@ LRESULT CALLBACK DialogKeyFilter(int code, WPARAM wp, LPARAM lp) {
 bool TPDFOptionsWin::OnInit() {
   separator_ = DecimalSeparator();
   filling_ = true;
-  for (const wchar_t* text : {L"（图像大小）", L"A4", L"信纸"}) AddComboItem(IDC_PDF_PAGE_SIZE, text);
-  for (const wchar_t* text : {L"FlateDecode（无损解码）", L"JPEG（较高品质）", L"JPEG（中等品质）", L"JPEG（较低品质）"}) {
+  for (const wchar_t* text : {win::UiText(TextId::kPdfPageSizeImage), L"A4", win::UiText(TextId::kPdfPageSizeLetter)}) AddComboItem(IDC_PDF_PAGE_SIZE, text);
+  for (const wchar_t* text : {win::UiText(TextId::kPdfQualityLossless), win::UiText(TextId::kPdfQualityHigh), win::UiText(TextId::kPdfQualityMedium), win::UiText(TextId::kPdfQualityLow)}) {
     AddComboItem(IDC_PDF_QUALITY, text);
   }
   for (int id : {IDC_PDF_TOP_SPIN, IDC_PDF_BOTTOM_SPIN, IDC_PDF_LEFT_SPIN, IDC_PDF_RIGHT_SPIN}) {
@@ -244,7 +246,7 @@ void TPDFOptionsWin::GoToPage(int page) {
   const int count = static_cast<int>(pages_.size());
   page_ = std::clamp(page, 0, std::max(0, count - 1));
   if (count > 1) {
-    SetText(IDC_PDF_PAGE_LABEL, L"页码：" + std::to_wstring(page_ + 1) + L" / " + std::to_wstring(count));
+    SetText(IDC_PDF_PAGE_LABEL, win::ToWide(view::PageLabel(page_, count)));
     SetScrollPos(Item(IDC_PDF_PAGE_SCROLL), SB_CTL, page_, TRUE);
     Enable(IDC_PDF_PREVIOUS, page_ > 0);
     Enable(IDC_PDF_NEXT, page_ < count - 1);
@@ -314,7 +316,7 @@ void TPDFOptionsWin::DrawPreview(const DRAWITEMSTRUCT& item) {
     RECT text = area;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
-    DrawTextW(dc, L"无预览", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, win::UiText(TextId::kNoPreview), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, old);
     return;
   }

@@ -12,6 +12,7 @@
 #include "core/image/codec.h"
 #include "editor/editor_window.h"
 #include "message_box_answerer.h"
+#include "common/ui_text.h"
 
 namespace cv::editor {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(EditorPageTest, ACaptureArrivesWithoutAFile) {
   page().LoadCapture(Flat(800, 600, 10));
   EXPECT_FALSE(page().view_empty());
   EXPECT_TRUE(page().file_name().empty());
-  EXPECT_EQ(L"Corvane 编辑器", TextOf(window_->hwnd()));
+  EXPECT_EQ(win::UiText(TextId::kEditorTitle), TextOf(window_->hwnd()));
   EXPECT_EQ(800, page().view().mapping().image_width());
   EXPECT_TRUE(page().QueryClose());
 }
@@ -194,10 +195,10 @@ TEST_F(EditorPageTest, FinishModeShowsTheDoneButton) {
   EXPECT_FALSE(Shown(Control(kEdSaveAs)));
   EXPECT_FALSE(Shown(Control(kEdOffice)));
   ASSERT_TRUE(Shown(Control(kEdDone)));
-  EXPECT_EQ(L"完成（剪贴板）", TextOf(Control(kEdDone)));
+  EXPECT_EQ(win::UiText(TextId::kDoneClipboard), TextOf(Control(kEdDone)));
   EXPECT_TRUE(IsWindowEnabled(Control(kEdDone)));
   page().SetFinishMode(kFinishPrinter);
-  EXPECT_EQ(L"完成（打印机）", TextOf(Control(kEdDone)));
+  EXPECT_EQ(win::UiText(TextId::kDonePrinter), TextOf(Control(kEdDone)));
   EXPECT_FALSE(Shown(Control(kEdPrint)));
   EXPECT_FALSE(IsWindowEnabled(Control(kEdDone)));  // printing comes later
 }

@@ -9,6 +9,7 @@
 
 #include "common/text.h"
 #include "editor/external_editors_dialog.h"
+#include "common/ui_text.h"
 
 namespace cv::editor {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(ExternalEditorsDialogTest, AddAsksForTheProgramThenItsName) {
   EXPECT_EQ(start_folders[0], TAddRemovePrograms::StartFolder(u"C:\\nowhere\\"));
   EXPECT_NE(start_folders[0], L"C:\\nowhere\\");
   ASSERT_EQ(name_questions.size(), 1u);
-  EXPECT_EQ(name_questions[0], std::make_pair(std::wstring(L"添加"), std::wstring(L"My Paint")));
+  EXPECT_EQ(name_questions[0], std::make_pair(std::wstring(win::UiText(TextId::kAdd)), std::wstring(L"My Paint")));
   EXPECT_EQ(Rows(*d).back(), L"Mine ; C:\\Tools\\My Paint.exe");
   EXPECT_EQ(d->selected(), 3);
   EXPECT_EQ(d->row_origins().back(), -1);
@@ -227,7 +228,7 @@ TEST_F(ExternalEditorsDialogTest, EditRenamesOnlyTheName) {
   names = {std::wstring(L" Dee ")};
   Press(*d, TAddRemovePrograms::kEditId);
   ASSERT_EQ(name_questions.size(), 1u);
-  EXPECT_EQ(name_questions[0], std::make_pair(std::wstring(L"编辑"), std::wstring(L"D")));
+  EXPECT_EQ(name_questions[0], std::make_pair(std::wstring(win::UiText(TextId::kEdit)), std::wstring(L"D")));
   EXPECT_EQ(Rows(*d)[2], L"Dee ; C:\\d.exe");
   EXPECT_EQ(d->selected(), 2);
   EXPECT_TRUE(d->changed());

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "core/output/external_editors.h"
 #include "editor/editor_window.h"
+#include "common/ui_text.h"
 
 namespace cv::editor {
 namespace {
@@ -58,7 +59,7 @@ TEST(ExternalEditorsPage, ButtonAndSubmenuFollowTheStoredList) {
   for (int i = 0; i < GetMenuItemCount(file); ++i) {
     wchar_t text[128] = L"";
     GetMenuStringW(file, i, text, 128, MF_BYPOSITION);
-    if (std::wstring(text) == L"使用外部编辑器编辑") external = GetSubMenu(file, i);
+    if (std::wstring(text) == win::UiText(TextId::kEditWithMenuCaption)) external = GetSubMenu(file, i);
   }
   ASSERT_NE(external, nullptr);
   const std::vector<std::wstring> texts = MenuTexts(external);
@@ -67,7 +68,7 @@ TEST(ExternalEditorsPage, ButtonAndSubmenuFollowTheStoredList) {
   EXPECT_EQ(texts[1], L"Paint && Co\tAlt+2");  // the ampersand is a character, not a mnemonic
   EXPECT_EQ(texts[8], L"P9\tAlt+9");
   EXPECT_EQ(texts[9], L"P10");
-  EXPECT_EQ(texts[11], L"添加或删除外部编辑器");
+  EXPECT_EQ(texts[11], win::UiText(TextId::kManageExProgramsCaption));
   EXPECT_EQ(GetMenuItemID(external, 0), static_cast<UINT>(kEdExternalFirst));
   EXPECT_EQ(GetMenuItemID(external, 11), static_cast<UINT>(kEdExternalEditors));
 
@@ -75,7 +76,7 @@ TEST(ExternalEditorsPage, ButtonAndSubmenuFollowTheStoredList) {
   // is shortened on the face.
   StoreExPrograms(settings.program, std::vector<TExProgram>{{u"Only", program}});
   window.page().UpdateMenu(file);
-  EXPECT_EQ(TextOf(button), L"编辑器：");
+  EXPECT_EQ(TextOf(button), win::UiText(TextId::kNoEditorCaption));
   StoreExPrograms(settings.program, std::vector<TExProgram>{{u"A rather long program name", program}});
   settings.program.Set(prog::ExProgramNo, 0);
   window.page().UpdateMenu(file);

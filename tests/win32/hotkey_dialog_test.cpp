@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/hotkey_dialog.h"
+#include "common/ui_text.h"
 
 namespace cv::app {
 namespace {
@@ -29,7 +30,7 @@ TEST(HotkeyDialog, KeysBecomeBindings) {
 }
 
 TEST(HotkeyDialog, TheFieldTakesKeysAndLeavesEscEnterAndTabToTheDialog) {
-  THotkeyWin dialog({kModCtrl, 'K'}, L"捕捉整个屏幕");
+  THotkeyWin dialog({kModCtrl, 'K'}, win::UiText(TextId::kCaptureFullScreen));
   ASSERT_TRUE(dialog.Create(nullptr));
   wchar_t text[128] = L"";
   GetWindowTextW(dialog.hwnd(), text, 128);
@@ -38,7 +39,7 @@ TEST(HotkeyDialog, TheFieldTakesKeysAndLeavesEscEnterAndTabToTheDialog) {
   EXPECT_STREQ(L"Ctrl+K", text);
   SendMessageW(dialog.field(), WM_KEYDOWN, VK_DELETE, 0);
   GetWindowTextW(dialog.field(), text, 128);
-  EXPECT_STREQ(L"(空)", text);
+  EXPECT_STREQ(win::UiText(TextId::kEmptyEntry), text);
   MSG key{dialog.field(), WM_KEYDOWN, 'J', 0};
   EXPECT_EQ(DLGC_WANTALLKEYS, SendMessageW(dialog.field(), WM_GETDLGCODE, 'J', reinterpret_cast<LPARAM>(&key)));
   for (WPARAM vk : {VK_ESCAPE, VK_RETURN, VK_TAB}) {

@@ -14,6 +14,7 @@
 #include "message_box_answerer.h"
 #include "output/office_automation.h"
 #include "recorder.h"
+#include "common/ui_text.h"
 
 namespace cv::output {
 namespace {
@@ -133,9 +134,9 @@ TEST(OfficeSendTest, WithoutAServerTheApplicationsMessageAndFailure) {
     bool creatable;       // created, but its new document could not be made
   };
   const Unreachable cases[] = {
-      {OfficeApp::kWord, L"Word.Application", L"找不到 Microsoft Word！", false},
-      {OfficeApp::kExcel, L"Excel.Application", L"找不到 Microsoft Excel！", false},
-      {OfficeApp::kPowerPoint, L"PowerPoint.Application", L"找不到 Microsoft PowerPoint！", true},
+      {OfficeApp::kWord, L"Word.Application", win::UiText(TextId::kWordNotFound), false},
+      {OfficeApp::kExcel, L"Excel.Application", win::UiText(TextId::kExcelNotFound), false},
+      {OfficeApp::kPowerPoint, L"PowerPoint.Application", win::UiText(TextId::kPowerPointNotFound), true},
   };
   for (const Unreachable& c : cases) {
     SCOPED_TRACE(c.prog_id);

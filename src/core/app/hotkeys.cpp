@@ -1,25 +1,26 @@
 #include "core/app/hotkeys.h"
 
 #include "core/settings/settings_object.h"
+#include "core/text/texts.h"
 
 namespace cv {
 
 namespace {
 
 constexpr std::array<HotkeyInfo, kHotkeyCount> kHotkeys{{
-    {1, u"CVCaptureHotKey1", u"捕捉活动窗口"},
-    {2, u"CVCaptureHotKey2", u"捕捉窗口/对象"},
-    {3, u"CVCaptureHotKey3", u"捕捉矩形区域"},
-    {4, u"CVCaptureHotKey4", u"捕捉手绘区域"},
-    {5, u"CVCaptureHotKey5", u"捕捉整个屏幕"},
-    {6, u"CVCaptureHotKey6", u"捕捉滚动窗口"},
-    {7, u"CVCaptureHotKey7", u"屏幕放大镜"},
-    {8, u"CVCaptureHotKey8", u"屏幕取色器"},
-    {9, u"CVCaptureHotKey9", u"屏幕标尺"},
-    {10, u"CVCaptureHotKeyA", u"捕捉固定区域"},
-    {11, u"CVCaptureHotKeyB", u"重复上次捕捉"},
-    {12, u"CVCaptureHotKeyC", u"从剪贴板导入"},
-    {13, u"CVCaptureHotKeyD", u"屏幕十字线"},
+    {1, u"CVCaptureHotKey1", Text(TextId::kCaptureActiveWindow)},
+    {2, u"CVCaptureHotKey2", Text(TextId::kCaptureWindowObject)},
+    {3, u"CVCaptureHotKey3", Text(TextId::kCaptureRectangle)},
+    {4, u"CVCaptureHotKey4", Text(TextId::kCaptureFreehand)},
+    {5, u"CVCaptureHotKey5", Text(TextId::kCaptureFullScreen)},
+    {6, u"CVCaptureHotKey6", Text(TextId::kCaptureScrolling)},
+    {7, u"CVCaptureHotKey7", Text(TextId::kScreenMagnifier)},
+    {8, u"CVCaptureHotKey8", Text(TextId::kScreenPicker)},
+    {9, u"CVCaptureHotKey9", Text(TextId::kScreenRuler)},
+    {10, u"CVCaptureHotKeyA", Text(TextId::kCaptureFixed)},
+    {11, u"CVCaptureHotKeyB", Text(TextId::kRepeatLastCapture)},
+    {12, u"CVCaptureHotKeyC", Text(TextId::kImportFromClipboard)},
+    {13, u"CVCaptureHotKeyD", Text(TextId::kScreenCrosshair)},
 }};
 
 struct KeyPair {
@@ -88,7 +89,7 @@ void RepairHotkeyCodes(TProgramSettings& settings) {
 
 std::u16string HotkeyText(HotkeyBinding binding) {
   const std::u16string name = binding.code == 0 ? std::u16string() : KeyName(binding.code);
-  if (name.empty()) return u"(空)";
+  if (name.empty()) return std::u16string(Text(TextId::kEmptyEntry));
   std::u16string text;
   if (binding.mask & kModShift) text += u"Shift+";
   if (binding.mask & kModCtrl) text += u"Ctrl+";
@@ -114,7 +115,7 @@ std::u16string HotkeyConflictLine(HotkeyBinding binding, std::u16string_view cap
 }
 
 std::u16string HotkeyConflictMessage(std::u16string_view conflict_lines) {
-  return u"Corvane Capture 无法注册如下快捷键，它们正被其它程序使用。\r要解决这个问题，请在“设置”中尝试其他快捷键（更多信息请查看帮助）。\r\r" +
+  return std::u16string(Text(TextId::kHotkeyConflictMessage)) +
          std::u16string(conflict_lines);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/base/utf.h"
+#include "core/text/texts.h"
 
 namespace cv {
 
@@ -56,7 +57,7 @@ std::optional<FixedResize> ResizeFixedFrame(geo::Size size, ArrowKey key) {
 
 std::u16string FixedLabelText(geo::Size size) {
   return Utf8ToUtf16(" " + std::to_string(size.width) + "x" + std::to_string(size.height)) +
-         u" ，按下 F2 或 Shift+方向键更改大小。";
+         std::u16string(Text(TextId::kFixedSizeHint));
 }
 
 geo::Point PlaceFixedLabel(const geo::Rect& frame, geo::Size text, geo::Size overlay) {

@@ -3,28 +3,26 @@
 #include <array>
 
 #include "core/output/text_edit.h"
+#include "core/text/texts.h"
 
 namespace cv {
 
 namespace {
 
 constexpr std::array<DestinationInfo, kDestinationCount> kDestinations = {{
-    {Destination::kEditor, u"到编辑器", u"到编辑器"},
-    {Destination::kClipboard, u"到剪贴板", u"到剪贴板"},
-    {Destination::kSaveAs, u"到文件", u"到文件"},
-    {Destination::kAutoSave, u"到文件（自动保存）", u"到文件 (自动保存)"},
-    {Destination::kPrinter, u"到打印机", u"到打印机"},
-    {Destination::kEmail, u"到电子邮件", u"到电子邮件"},
-    {Destination::kWord, u"到 Word", u"到 Word"},
-    {Destination::kPowerPoint, u"到 PowerPoint", u"到 PowerPoint"},
-    {Destination::kFtp, u"到网络 (FTP)", u"到网络 (FTP)"},
-    {Destination::kDraw, u"到绘图（跳过编辑器）", u"到绘画（跳过编辑器）"},
-    {Destination::kExcel, u"到 Excel", u"到 Excel"},
+    {Destination::kEditor, Text(TextId::kToEditor), Text(TextId::kToEditor)},
+    {Destination::kClipboard, Text(TextId::kToClipboard), Text(TextId::kToClipboard)},
+    {Destination::kSaveAs, Text(TextId::kToFile), Text(TextId::kToFile)},
+    {Destination::kAutoSave, Text(TextId::kToAutoSave), Text(TextId::kToAutoSaveTray)},
+    {Destination::kPrinter, Text(TextId::kToPrinter), Text(TextId::kToPrinter)},
+    {Destination::kEmail, Text(TextId::kToEmail), Text(TextId::kToEmail)},
+    {Destination::kWord, Text(TextId::kToWord), Text(TextId::kToWord)},
+    {Destination::kPowerPoint, Text(TextId::kToPowerPoint), Text(TextId::kToPowerPoint)},
+    {Destination::kFtp, Text(TextId::kToFtp), Text(TextId::kToFtp)},
+    {Destination::kDraw, Text(TextId::kToDraw), Text(TextId::kToDrawTray)},
+    {Destination::kExcel, Text(TextId::kToExcel), Text(TextId::kToExcel)},
 }};
 
-// The panel strings S05 (one second) and S06 (more); this build words them alike.
-constexpr std::u16string_view kDelaySuffixOne = u"( %1% 秒钟 )";
-constexpr std::u16string_view kDelaySuffixMany = u"( %1% 秒钟 )";
 
 std::u16string Number(int32_t n) { return output_text::ZeroPadded(n, 0); }
 
@@ -44,7 +42,7 @@ const DestinationInfo& DestinationDetails(Destination d) {
 int DestinationImage(Destination d) { return kDestinationImageBase + static_cast<int>(d); }
 
 std::u16string OutputButtonHint(Destination d) {
-  return std::u16string(u"输出 -> ").append(DestinationDetails(d).toolbarCaption);
+  return std::u16string(Text(TextId::kOutputHintPrefix)).append(DestinationDetails(d).toolbarCaption);
 }
 
 DestinationPrecondition PreconditionOf(Destination d) {
@@ -77,14 +75,14 @@ int32_t OutputMenuHeadingColour(int32_t skin) {
 }
 
 std::u16string DelayItemCaption(int32_t seconds) {
-  if (seconds <= 0) return u"无延迟";
-  return Number(seconds) + u" 秒钟";
+  if (seconds <= 0) return std::u16string(Text(TextId::kNoDelay));
+  return Number(seconds).append(Text(TextId::kSecondsSuffix));
 }
 
 std::u16string DelaySubmenuCaption(int32_t seconds) {
-  std::u16string caption(kDelayMenuCaption);
+  std::u16string caption(Text(TextId::kDelayMenuCaption));
   if (seconds <= 0) return caption;
-  const std::u16string_view suffix = seconds == 1 ? kDelaySuffixOne : kDelaySuffixMany;
+  const std::u16string_view suffix = Text(TextId::kDelaySuffix);  // one second and more are worded alike
   caption.push_back(u' ');
   caption += output_text::ReplaceAllIgnoreCase(suffix, u"%1%", Number(seconds));
   return caption;

@@ -52,8 +52,6 @@ DestinationPrecondition PreconditionOf(Destination d);
 
 // `FTPServer` is not blank.
 bool HasFtpServer(const TProgramSettings& settings);
-inline constexpr std::u16string_view kFtpServerMissingMessage =
-    u"请首先在“设置”中指定有效的 FTP 服务器。";
 
 // The destination the menus show. A stored FTP destination without a server becomes the editor (in
 // the settings too); a code outside 0..10 reads as the editor.
@@ -62,18 +60,10 @@ Destination RefreshDestination(TProgramSettings& settings);
 Destination DestinationAtStart(TProgramSettings& settings);
 
 // The menus' headings above the destinations and above the options.
-inline constexpr std::u16string_view kDestinationsHeading = u"目标：";
-inline constexpr std::u16string_view kOptionsHeading = u"选项：";
 // Colour (0x00BBGGRR) of those headings in the toolbar's output menu, which draws them bold.
 int32_t OutputMenuHeadingColour(int32_t skin);
 
 // The options below the destinations.
-inline constexpr std::u16string_view kDelayMenuCaption = u"捕捉前延迟";
-inline constexpr std::u16string_view kIncludeMouseCaption = u"包含鼠标指针";
-inline constexpr std::u16string_view kCopyToClipboardCaption = u"复制到剪贴板";
-inline constexpr std::u16string_view kCaptionMenuCaption = u"自动标题";
-inline constexpr std::u16string_view kEffectsMenuCaption = u"自动边缘/水印";
-inline constexpr std::u16string_view kPreviewInEditorCaption = u"在编辑器中预览";
 inline constexpr int32_t kMaxDelaySeconds = 10;
 // "无延迟" for 0, "n 秒钟" for 1..10. The item's tag is its number of seconds.
 std::u16string DelayItemCaption(int32_t seconds);

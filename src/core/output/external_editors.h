@@ -56,16 +56,8 @@ std::vector<TExProgram> ExistingExPrograms(std::span<const TExProgram> programs,
 // is gone, so that a reordered or shortened list never runs a different program.
 int FollowExProgramNo(int current, std::span<const int> rowOrigins);
 
-inline constexpr std::u16string_view kExProgramFilterCaption = u"外部程序(*.EXE)";
 inline constexpr std::u16string_view kExProgramFilterPattern = u"*.exe";
-inline constexpr std::u16string_view kExProgramNamePrompt = u"名称";
-inline constexpr std::u16string_view kRemoveExProgramQuestion = u"您希望移除选定项目吗？";
-inline constexpr std::u16string_view kEditWithCaption = u"编辑";
-inline constexpr std::u16string_view kNoEditorCaption = u"编辑器：";
 inline constexpr int kEditWithDefaultImage = 20;
-inline constexpr std::u16string_view kEditWithMenuCaption = u"使用外部编辑器编辑";
-inline constexpr std::u16string_view kManageExProgramsCaption = u"添加或删除外部编辑器";
-inline constexpr std::u16string_view kExchangeWriteFailedMessage = u"未知错误！";
 
 // Shortcuts of the edit-with drop-down: E for the first entry, Alt+2 .. Alt+9 for the next eight,
 // none after that.

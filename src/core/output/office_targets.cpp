@@ -4,18 +4,19 @@
 #include <cstdint>
 
 #include "core/output/text_edit.h"
+#include "core/text/texts.h"
 
 namespace cv {
 
 namespace {
 
 constexpr std::array<OfficeAppInfo, 3> kOfficeApps = {{
-    {OfficeApp::kWord, u"Word.Application", u"找不到 Microsoft Word！", true,
-     u"无法粘贴到 Microsoft Word。\r\r请确认它已打开一个可以编辑的文档。"},
-    {OfficeApp::kExcel, u"Excel.Application", u"找不到 Microsoft Excel！", false,
-     u"无法粘贴到 Microsoft Excel。\r\r请确认它已打开一个可以编辑的工作簿。"},
-    {OfficeApp::kPowerPoint, u"PowerPoint.Application", u"找不到 Microsoft PowerPoint！", true,
-     u"无法粘贴到 Microsoft PowerPoint。\r\r请确认它已打开一个可以编辑的演示文稿。"},
+    {OfficeApp::kWord, u"Word.Application", Text(TextId::kWordNotFound), true,
+     Text(TextId::kWordPasteRefused)},
+    {OfficeApp::kExcel, u"Excel.Application", Text(TextId::kExcelNotFound), false,
+     Text(TextId::kExcelPasteRefused)},
+    {OfficeApp::kPowerPoint, u"PowerPoint.Application", Text(TextId::kPowerPointNotFound), true,
+     Text(TextId::kPowerPointPasteRefused)},
 }};
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/base/utf.h"
+#include "core/text/texts.h"
 
 namespace cv {
 
@@ -259,7 +260,7 @@ std::u16string SaveTemporaryPath(std::u16string_view target) {
 }
 
 std::u16string SavedMessage(std::u16string_view path) {
-  return std::u16string(u"图像已被成功保存为：\r\n\r\n\"").append(path).append(u"\"");
+  return FormatText(TextId::kSavedAs, {path});
 }
 
 }  // namespace cv

@@ -124,11 +124,6 @@ void RememberSaveAsOptions(TProgramSettings& settings, const SaveAsOptions& chos
 // The temporary file a multi-page TIFF is rewritten through before it replaces the target.
 std::u16string SaveTemporaryPath(std::u16string_view target);
 
-inline constexpr std::u16string_view kSaveAsDialogTitle = u"另存为";
-inline constexpr std::u16string_view kEmptyImageMessage = u"无法保存空白图像。";
-inline constexpr std::u16string_view kAutoSaveFolderInvalidMessage =
-    u"输出文件夹为空或无效！请首先在设置中修正此问题。";
-inline constexpr std::u16string_view kSaveFailedMessage = u"保存文件失败！\r\r请确认路径及文件名是否正确。";
 // "图像已被成功保存为：", two line breaks and the file name in double quotes.
 std::u16string SavedMessage(std::u16string_view path);
 

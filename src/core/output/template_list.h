@@ -29,9 +29,5 @@ std::optional<std::u16string> AcceptedTemplate(std::u16string_view answer);
 
 // The titles of the input box that asks for a template (the dialog's own captions are in its
 // resource template).
-inline constexpr std::u16string_view kAddCaption = u"添加";
-inline constexpr std::u16string_view kEditCaption = u"编辑";
-inline constexpr std::u16string_view kNewTemplatePrompt = u"新建文件名称模板：";
-inline constexpr std::u16string_view kChangeTemplatePrompt = u"更改文件名称模板：";
 
 }  // namespace cv

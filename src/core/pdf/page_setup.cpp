@@ -1,4 +1,5 @@
 #include "core/pdf/page_setup.h"
+#include "core/text/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,7 @@ std::u16string PageSizeLabel(const PdfPageOptions& options, int imageWidth, int 
   char buffer[64];
   std::snprintf(buffer, sizeof(buffer), "%.1f x %.1f ", w, h);
   std::u16string text(buffer, buffer + std::char_traits<char>::length(buffer));
-  return text + u"英寸";
+  return text.append(Text(TextId::kInches));
 }
 
 PdfPageOptions ResetPdfPageOptions() {

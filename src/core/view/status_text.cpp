@@ -1,4 +1,5 @@
 #include "core/view/status_text.h"
+#include "core/text/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,16 +39,16 @@ std::u16string FileSizeText(int64_t bytes) {
 }
 
 std::u16string ImageSizeText(int width, int height, int64_t file_size) {
-  std::u16string text = u"大小: " + NumberText(width) + u" x " + NumberText(height);
+  std::u16string text = std::u16string(Text(TextId::kStatusSize)) + NumberText(width) + u" x " + NumberText(height);
   if (file_size > 0) text += u"        " + FileSizeText(file_size);
   return text;
 }
 
-std::u16string ZoomText(double zoom) { return u"缩放：" + NumberText(std::llround(zoom)) + u"%"; }
+std::u16string ZoomText(double zoom) { return std::u16string(Text(TextId::kStatusZoom)) + NumberText(std::llround(zoom)) + u"%"; }
 
 std::u16string SelectionText(const std::optional<IntRect>& selection) {
   if (!selection) return u" ";
-  return u"选择区域：" + NumberText(selection->width()) + u" x " + NumberText(selection->height());
+  return std::u16string(Text(TextId::kStatusSelection)) + NumberText(selection->width()) + u" x " + NumberText(selection->height());
 }
 
 std::u16string_view FileNamePart(std::u16string_view path) {
@@ -69,7 +70,7 @@ std::u16string WindowTitle(std::u16string_view file_name, bool full_path, std::u
 }
 
 std::u16string PageLabel(int page_index, int page_count) {
-  return u"页码：" + NumberText(page_index + 1) + u" / " + NumberText(page_count);
+  return std::u16string(Text(TextId::kPageIndicator)) + NumberText(page_index + 1) + u" / " + NumberText(page_count);
 }
 
 StatusWidths StatusPanelWidths(int size_text_width, int bar_width) {
