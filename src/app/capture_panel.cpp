@@ -204,7 +204,7 @@ void TMainPanel::LayOutToolbar() {
     button->SetTooltip(tooltip_, HintFor(*info));
     if (info->id == kCmdCrosshair) button->SetChecked(crosshair_running_);
     // Nothing to repeat until a capture has been taken (or while its target is gone).
-    if (info->id == kCmdRepeat) EnableWindow(button->hwnd(), repeat_.RepeatPossible(capture::CurrentDesktopLayout()));
+    if (info->id == kCmdRepeat) EnableWindow(button->hwnd(), capture_.RepeatPossible());
     buttons_.push_back(std::move(button));
   }
   if (hwnd()) {
@@ -252,53 +252,72 @@ void TMainPanel::OnCaptureTimer() {
   // A command started from here may still be running (an overlay, or the editor it opened, runs
   // its own loop inside it): another one comes in only when that editor is open and idle.
   if (capture_timer_running_ && !EditorTakesCommands()) return;
-  const bool nested = capture_timer_running_;
+  // Set while the command runs and put back however it ends, so that a command that throws does
+  // not leave the hotkeys dead.
+  struct Running {
+    bool& flag;
+    const bool before = flag;
+    ~Running() { flag = before; }
+  } running{capture_timer_running_};
   capture_timer_running_ = true;
-  const int number = pending_hotkey_;
+  const CommandInfo* command = FindCommandForHotkey(pending_hotkey_);
   pending_hotkey_ = 0;
-  if (!win::Flags().busy) {
-    RunHotkeyCommand(number);
-  } else if (EditorTakesCommands() && ((number >= 1 && number <= 5) || (number >= 10 && number <= 13))) {
-    // Busy with an open editor: the capture and repeat hotkeys capture into it, the paste hotkey
-    // pastes into it, and the crosshair comes and goes as usual.
-    RunHotkeyCommand(number);
+  // Busy with an open editor, the hotkeys of the commands that work into it still run: the
+  // captures and the repeat capture into it, the paste pastes into it, the crosshair comes and goes.
+  // Commands that have not arrived yet keep their hotkeys registered (reserved and shown) but do
+  // nothing.
+  if (command && command->built &&
+      (!win::Flags().busy || (command->while_busy == WhileBusy::kIntoEditor && EditorTakesCommands()))) {
+    RunCommand(command->id, CommandSender::kCaptureTimer);
   }
-  capture_timer_running_ = nested;
 }
 
-void TMainPanel::RunHotkeyCommand(int number) {
-  // Commands whose windows have not arrived yet keep their hotkeys registered (reserved and shown)
-  // but do nothing.
-  switch (number) {
-    case 1:
-      CaptureCommand(CaptureMode::kActiveWindow, CommandSender::kCaptureTimer);
-      break;
-    case 2:
-      CaptureCommand(CaptureMode::kWindowObject, CommandSender::kCaptureTimer);
-      break;
-    case 3:
-      CaptureCommand(CaptureMode::kRectangle, CommandSender::kCaptureTimer);
-      break;
-    case 4:
-      CaptureCommand(CaptureMode::kFreehand, CommandSender::kCaptureTimer);
-      break;
-    case 5:
-      CaptureCommand(CaptureMode::kFullScreen, CommandSender::kCaptureTimer);
-      break;
-    case 10:
-      CaptureCommand(CaptureMode::kFixed, CommandSender::kCaptureTimer);
-      break;
-    case 11:
-      RepeatLastCapture();
-      break;
-    case 12:
+bool TMainPanel::RunCommand(Command id, CommandSender sender) {
+  const CommandInfo* info = FindCommand(id);
+  if (!info) return false;
+  if (!info->built) {
+    if (sender == CommandSender::kCaptureTimer) return true;
+    // A toolbar tool takes the place of a running crosshair.
+    if (info->item) CloseRunningCrosshair();
+    NotAvailableYet();
+    return true;
+  }
+  if (info->capture == CaptureMode::kRepeat) {
+    capture_.RepeatLast();
+    return true;
+  }
+  if (info->capture) {
+    capture_.Capture(*info->capture, sender);
+    return true;
+  }
+  switch (id) {
+    case kCmdCrosshair:
+      CrosshairCommand(sender != CommandSender::kCaptureTimer);
+      return true;
+    case kCmdRecorder:
+      ScreenRecorderCommand();
+      return true;
+    case kCmdSettings:
+      ShowSettingsMenu();
+      return true;
+    case kCmdOutput:
+      ShowOutputMenu();
+      return true;
+    case kCmdPasteFromClipboard:
       PasteFromClipboardCommand();
-      break;
-    case 13:
-      CrosshairCommand(false);
-      break;
+      return true;
+    case kCmdOpenFile: {
+      HMENU menu = MakeOpenFileMenu(false);
+      const PanelLayoutItem* item = layout_.Find(PanelItem::kOpenFile);
+      POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
+      ClientToScreen(hwnd(), &at);
+      const UINT chosen = TrackToolbarMenu(menu, at);
+      DestroyMenu(menu);
+      if (chosen) HandleOpenFileChoice(chosen);
+      return true;
+    }
     default:
-      break;
+      return false;
   }
 }
 
@@ -595,66 +614,9 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
     case kCmdResetLowerRight:
       ResetPosition(id == kCmdResetLowerRight);
       return true;
-    case kCmdRecorder:
-      ScreenRecorderCommand();
-      return true;
-    case kCmdCrosshair:
-      CrosshairCommand(true);
-      return true;
-    case kCmdSettings:
-      ShowSettingsMenu();
-      return true;
-    case kCmdActiveWindow:
-      CaptureCommand(CaptureMode::kActiveWindow, CommandSender::kToolbar);
-      return true;
-    case kCmdFullScreen:
-      CaptureCommand(CaptureMode::kFullScreen, CommandSender::kToolbar);
-      return true;
-    case kCmdRepeat:
-      RepeatLastCapture();
-      return true;
-    case kCmdFixed:
-      CaptureCommand(CaptureMode::kFixed, CommandSender::kToolbar);
-      return true;
-    case kCmdOutput:
-      ShowOutputMenu();
-      return true;
-    case kCmdOpenFile: {
-      HMENU menu = MakeOpenFileMenu(false);
-      const PanelLayoutItem* item = layout_.Find(PanelItem::kOpenFile);
-      POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
-      ClientToScreen(hwnd(), &at);
-      const UINT chosen = TrackToolbarMenu(menu, at);
-      DestroyMenu(menu);
-      if (chosen) HandleOpenFileChoice(chosen);
-      return true;
-    }
     case kCmdBrowseFile:
-    case kCmdPasteFromClipboard:
     case kCmdClearRecent:
       HandleOpenFileChoice(static_cast<UINT>(id));
-      return true;
-    case kCmdRectangle:
-      CaptureCommand(CaptureMode::kRectangle, CommandSender::kToolbar);
-      return true;
-    case kCmdFreehand:
-      CaptureCommand(CaptureMode::kFreehand, CommandSender::kToolbar);
-      return true;
-    case kCmdWindowObject:
-      CaptureCommand(CaptureMode::kWindowObject, CommandSender::kToolbar);
-      return true;
-    case kCmdWeb:
-    case kCmdMagnifier:
-    case kCmdPicker:
-    case kCmdRuler:
-      CloseRunningCrosshair();
-      NotAvailableYet();
-      return true;
-    case kCmdSettingsDialog:
-    case kCmdScanner:
-    case kCmdConvertToPdf:
-    case kCmdJoinImages:
-      NotAvailableYet();
       return true;
     case kCmdHelp:
       OpenHelp();
@@ -666,7 +628,7 @@ bool TMainPanel::OnCommand(int id, int, HWND) {
       ShowAboutBox(hwnd());
       return true;
     default:
-      return false;
+      return RunCommand(static_cast<Command>(id), CommandSender::kToolbar);
   }
 }
 
@@ -745,7 +707,7 @@ void TMainPanel::ShowTrayMenu(POINT at) {
     add(id, std::wstring(FindCommand(id)->caption), captures, false);
   }
   add(kCmdRepeat, std::wstring(FindCommand(kCmdRepeat)->caption),
-      !busy && repeat_.RepeatPossible(capture::CurrentDesktopLayout()), false);
+      !busy && capture_.RepeatPossible(), false);
   AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOutputMenu(true)), win::UiText(TextId::kOutput));
   AppendMenuW(menu, MF_POPUP | (captures ? 0 : MF_GRAYED), reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(true)),
               win::UiText(TextId::kOpenFileInEditor));
@@ -773,11 +735,9 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   if (chosen == kCmdExit) {
     // The tray's exit closes an open editor first, then the panel.
     PostMessageW(hwnd(), WM_CLOSE, 0, 0);
-  } else if (chosen == kCmdCrosshair) {
-    CrosshairCommand(true);
   } else if (chosen && HandleOutputMenuChoice(chosen)) {
   } else if (chosen && HandleOpenFileChoice(chosen)) {
-  } else if (chosen) {
+  } else if (chosen && !RunCommand(static_cast<Command>(chosen), CommandSender::kTrayMenu)) {
     OnCommand(static_cast<int>(chosen), 0, nullptr);
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/app_settings.h"
+#include "app/capture_flow.h"
 #include "app/command_table.h"
 #include "app/hotkeys.h"
 #include "app/tray_icon.h"
@@ -33,9 +34,7 @@ class EditorWindow;
 
 namespace cv::app {
 
-enum class CommandSender { kToolbar, kTrayMenu, kCaptureTimer };
-
-class TMainPanel final : public win::Window {
+class TMainPanel final : public win::Window, private CaptureFlowHost {
  public:
   explicit TMainPanel(StartMode mode);
   ~TMainPanel() override;
@@ -48,15 +47,10 @@ class TMainPanel final : public win::Window {
   void CrosshairCommand(bool from_click);
   bool IsCrosshairRunning() const;
 
-  // The capture flow (panel_capture.cpp).
-  void CaptureCommand(CaptureMode mode, CommandSender sender);
-  void RepeatLastCapture();
-  // Grabs the screen and cuts what the last capture took again; nothing when its target is gone.
-  std::optional<output::CaptureResult> TakeRepeatCapture();
+  // Runs a command of the table: the toolbar's buttons, the menus' items and the hotkeys come here.
+  // False for an id that is no command.
+  bool RunCommand(Command id, CommandSender sender);
   void AddRecentFile(const std::u16string& path);
-  // A capture taken for the open editor window (its own buttons, or a capture command that arrives
-  // while it is open and idle).
-  std::optional<Image> CaptureForEditor(editor::EditorCapture kind);
 
   // Hiding into the tray and coming back, as a click on the tray icon does.
   void TrayClick();
@@ -82,7 +76,6 @@ class TMainPanel final : public win::Window {
   std::wstring RegisterHotkeys();
   void OnHotkey(int modifiers, int virtual_key);
   void OnCaptureTimer();
-  void RunHotkeyCommand(int number);
   void LayOutToolbar();
   void PlaceAtStartUp();
   // The auto-hide bar (panel_autohide.cpp).
@@ -92,28 +85,21 @@ class TMainPanel final : public win::Window {
   void OnMousePosTimer();
   void PaintBar(HDC dc);
   void ResetPosition(bool lower_right);
-  void HidePanelForCapture();
-  void WaitCaptureDelay();
-  void PlayCaptureSound();
-  void RestoreForeground();
-  std::optional<output::CaptureResult> FullScreenMode();
-  std::optional<output::CaptureResult> ActiveWindowMode();
-  std::optional<output::CaptureResult> RunCaptureMode(CaptureMode mode);
   // An editor window is open, visible and not showing a dialog: captures go into it.
   bool EditorTakesCommands() const;
   // Before the program ends: an open editor closes through its own close (the unsaved-changes
   // question, its placement saved). True when no editor is left; false when the user kept it.
   bool CloseOpenEditorBeforeExit();
-  std::optional<output::CaptureResult> FixedRegionMode();
-  // The interactive modes (panel_capture_modes.cpp).
-  std::optional<output::CaptureResult> WindowObjectMode();
-  std::optional<output::CaptureResult> RectangleMode();
-  std::optional<output::CaptureResult> FreehandMode();
-  std::optional<output::CaptureResult> FinishImage(output::CaptureResult result);
-  Result<Image> CutWindowImage(ConstImageView frozen, const ShapeCut& cut, uint32_t fill);
-  void FinishCapture(std::optional<output::CaptureResult> result);
-  void WinForeground();
-  void UpdateRepeatButton();
+  // What the capture flow asks of the panel (panel_capture.cpp).
+  HWND PanelWindow() override { return hwnd(); }
+  AppSettings& Settings() override { return settings_; }
+  editor::EditorWindow* IdleEditor() override;
+  void CheckDestination() override;
+  void HideForCapture() override;
+  void ShowAfterCapture() override;
+  void RepeatChanged(bool possible) override;
+  output::DeliveryOutcome Deliver(output::CaptureResult& result) override;
+  void CaptureEnded() override;
   friend class PanelDeliveryHost;
   friend class PanelEditorHost;
 
@@ -147,9 +133,9 @@ class TMainPanel final : public win::Window {
   void ShowPanelAgain();
   void ReassertTopmost();
   void SetCrosshairRunning(bool running);
-  void CloseRunningCrosshair();
+  void CloseRunningCrosshair() override;
   void SaveSettings();
-  void NotAvailableYet();
+  void NotAvailableYet() override;
   void OpenHelp();
   // The bar that slides between the panel and the notification area.
   void AnimateTray(bool into);
@@ -180,14 +166,11 @@ class TMainPanel final : public win::Window {
   int pending_hotkey_ = 0;
   bool capture_timer_running_ = false;
 
+  CaptureFlow capture_{*this};
+
   bool collapsed_ = false;
-  bool panel_was_visible_ = false;
   editor::EditorWindow* open_editor_ = nullptr;  // the editor window while one is open
   bool toolbar_menu_open_ = false;
-  HWND remembered_foreground_ = nullptr;
-  RepeatRecord repeat_;
-  ShapeRegions shape_regions_;
-  CaptionRecord caption_record_;
   RECT expanded_rect_{};  // where the panel was before it collapsed
   bool crosshair_running_ = false;
   bool crosshair_started_by_panel_ = false;
@@ -211,7 +194,7 @@ class PanelEditorHost final : public editor::EditorHost {
   HWND PanelWindow() override;
   AppSettings& Settings() override;
   bool CanCapture() override { return true; }
-  std::optional<Image> CaptureForEditor(editor::EditorCapture kind) override { return panel_.CaptureForEditor(kind); }
+  std::optional<Image> CaptureForEditor(editor::EditorCapture kind) override;
   // The editor window this host serves (null when it is gone).
   void Attach(editor::EditorWindow* window);
 

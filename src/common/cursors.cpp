@@ -43,6 +43,4 @@ HCURSOR GetProgramCursor(int number) {
   return it != Table().end() ? it->second : LoadCursorW(nullptr, IDC_ARROW);
 }
 
-int LoadedProgramCursorCount() { return static_cast<int>(Table().size()); }
-
 }  // namespace cv::win

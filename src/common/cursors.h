@@ -28,7 +28,5 @@ enum ProgramCursor : int {
 // Loads every cursor resource by name into the table. Missing pictures fall back to the arrow.
 void LoadProgramCursors();
 HCURSOR GetProgramCursor(int number);
-// How many table entries hold a cursor of our own (for diagnostics and tests).
-int LoadedProgramCursorCount();
 
 }  // namespace cv::win

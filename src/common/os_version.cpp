@@ -29,11 +29,6 @@ OsVersion QueryVersion() {
 }
 }  // namespace
 
-int OsMajorVersion() {
-  static const int major = QueryVersion().major;
-  return major;
-}
-
 int OsGeneration() {
   static const int generation = OsGenerationOf(QueryVersion());
   return generation;

@@ -5,6 +5,5 @@
 namespace cv::win {
 
 int OsGeneration();
-int OsMajorVersion();
 
 }  // namespace cv::win

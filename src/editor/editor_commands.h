@@ -7,18 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include "core/view/editor_pictures.h"
+
 namespace cv::editor {
 
-// Pictures of the editor strips (src/resources/art/editor*.bmp, devtools/art/make_editor_art.py).
-enum EditorImage : int {
-  kImgNone = -1,
-  kImgOpen = 0, kImgSaveAs, kImgPrint, kImgEmail, kImgWord, kImgPowerPoint, kImgExcel, kImgFtp, kImgExternal,
-  kImgUndo, kImgRedo, kImgSelPan, kImgSelRect, kImgSelCircle, kImgSelFreehand, kImgSelPolygon, kImgSelRounded,
-  kImgCrop, kImgCut, kImgCopy, kImgPaste, kImgZoom, kImgPagePrevious, kImgPageNext, kImgDraw, kImgCaption,
-  kImgEdge, kImgResize, kImgSpotlight, kImgBlur, kImgDone, kImgAutoSave, kImgClipboard, kImgRotateLeft,
-  kImgRotateRight, kImgSettings, kImgFolder, kImgProperties, kImgClose, kImgDelete, kImgFit, kImgActualSize,
-  kImgRecent, kImgPicker, kImgRecorder,
-};
 
 enum EditorCommand : int {
   kEdNone = 0,

@@ -8,6 +8,8 @@
 
 #include "common/app_settings.h"
 #include "core/image/image.h"
+#include "core/view/editor_rules.h"
+#include "output/dispatch.h"
 
 namespace cv::editor {
 
@@ -39,6 +41,23 @@ class SimpleEditorHost final : public EditorHost {
  private:
   HWND panel_;
   AppSettings& settings_;
+};
+
+// The output functions' view of an editor page: messages go to `owner`, saved files join the
+// recent list.
+class PageDelivery final : public output::OutputHost {
+ public:
+  PageDelivery(HWND owner, EditorHost& host) : owner_(owner), host_(host) {}
+  HWND OwnerWindow() override { return owner_; }
+  AppSettings& Settings() override { return host_.Settings(); }
+  void AddRecentFile(const std::u16string& path) override {
+    auto& s = host_.Settings();
+    view::NoteRecentFile(s.recent_files, path, s.program.Get(prog::KeepRecentFiles));
+  }
+
+ private:
+  HWND owner_;
+  EditorHost& host_;
 };
 
 }  // namespace cv::editor

@@ -40,41 +40,9 @@ bool IsDropDown(int id) {
   return id == kEdOffice || id == kEdExternalEdit || id == kEdSelectMode || id == kEdZoomTo;
 }
 
-std::wstring DoneCaption(int destination) {
-  switch (destination) {
-    case kFinishWord: return win::UiText(TextId::kDoneWord);
-    case kFinishPowerPoint: return win::UiText(TextId::kDonePowerPoint);
-    case kFinishFtp: return win::UiText(TextId::kDoneFtp);
-    case kFinishClipboard: return win::UiText(TextId::kDoneClipboard);
-    case kFinishFile: return win::UiText(TextId::kDoneFile);
-    case kFinishAutoSave: return win::UiText(TextId::kDoneAutoSave);
-    case kFinishPrinter: return win::UiText(TextId::kDonePrinter);
-    case kFinishEmail: return win::UiText(TextId::kDoneEmail);
-    case kFinishExcel: return win::UiText(TextId::kDoneExcel);
-    default: return L"";
-  }
-}
-
-int DoneImage(int destination) {
-  switch (destination) {
-    case kFinishWord: return kImgWord;
-    case kFinishPowerPoint: return kImgPowerPoint;
-    case kFinishFtp: return kImgFtp;
-    case kFinishClipboard: return kImgClipboard;
-    case kFinishFile: return kImgSaveAs;
-    case kFinishAutoSave: return kImgAutoSave;
-    case kFinishPrinter: return kImgPrint;
-    case kFinishEmail: return kImgEmail;
-    case kFinishExcel: return kImgExcel;
-    default: return kImgDone;
-  }
-}
-
-// Done buttons whose output exists in this build.
-bool DoneWorks(int destination) {
-  return destination == kFinishClipboard || destination == kFinishFile || destination == kFinishAutoSave ||
-         destination == kFinishWord || destination == kFinishPowerPoint || destination == kFinishExcel;
-}
+const DestinationInfo& Done(Destination d) { return DestinationDetails(d); }
+bool Finishing(Destination d) { return !Done(d).doneCaption.empty(); }
+std::wstring DoneCaption(Destination d) { return win::ToWide(Done(d).doneCaption); }
 
 }  // namespace
 
@@ -83,7 +51,6 @@ EditorPage::EditorPage(EditorWindow& window, EditorHost& host)
 
 EditorPage::~EditorPage() {
   drop_target_.Revoke();
-  for (HBITMAP b : menu_bitmaps_) DeleteObject(b);
   if (tooltip_) DestroyWindow(tooltip_);
 }
 
@@ -110,7 +77,7 @@ bool EditorPage::Create(HWND parent, const RECT& rect) {
   view_.SetBackground(static_cast<COLORREF>(s.Get(prog::EditorBackgroundColor)), s.Get(prog::EditorChessBoard));
   view_.SetDimSelection(s.Get(prog::DimSelection));
   view_.SetSmoothReduction(win::OsGeneration() >= 6 || win::OsGeneration() == -1);
-  view_.SetImage(&image_);
+  view_.SetImage(&doc_.image());
   status_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0,
                             0, 0, 0, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)),
                             GetModuleHandleW(nullptr), nullptr);
@@ -210,20 +177,20 @@ void EditorPage::UpdateToolbarVisibility() {
   const int monitor_width = MonitorWidth();
   const int dpi = win::ScreenDpi();
   const bool vista = win::OsGeneration() >= 7 || win::OsGeneration() == -1;
-  const bool finishing = finish_mode_ != kFinishNone;
+  const bool finishing = Finishing(finish_mode_);
   const bool resize = view::ShowResizeButton(monitor_width, dpi);
   const bool wide = view::ShowCaptionAndOfficeButtons(monitor_width);
   SetToolVisible(kEdOpen, !finishing);
   SetToolVisible(kEdSaveAs, !finishing);
   SetToolVisible(kEdDone, finishing);
   SetToolVisible(kEdOffice, !finishing && wide);
-  SetToolVisible(kEdPrint, finish_mode_ != kFinishPrinter);
+  SetToolVisible(kEdPrint, finish_mode_ != Destination::kPrinter);
   SetToolVisible(kEdResize, resize);
-  SetToolVisible(kEdEmail, resize && finish_mode_ != kFinishEmail);
+  SetToolVisible(kEdEmail, resize && finish_mode_ != Destination::kEmail);
   SetToolVisible(kEdCaption, wide);
   SetToolVisible(kEdSpotlight, rc.right > view::SpotlightThreshold(dpi, vista));
   SetToolVisible(kEdBlurSelection, rc.right > view::BlurThreshold(dpi, vista));
-  const bool pages = page_count_ > 1;
+  const bool pages = doc_.page_count() > 1;
   SetToolVisible(kEdPagePrevious, pages);
   SetToolVisible(kEdPageNext, pages);
   SetToolVisible(kPageSeparator, pages);
@@ -314,8 +281,8 @@ void EditorPage::OnSize(int, int) { LayOut(); }
 void EditorPage::UpdateStatusBar() {
   if (!status_) return;
   std::wstring texts[4];
-  if (!image_.empty()) {
-    texts[0] = win::ToWide(view::ImageSizeText(image_.width(), image_.height(), file_name_.empty() ? 0 : file_size_));
+  if (!doc_.image().empty()) {
+    texts[0] = win::ToWide(view::ImageSizeText(doc_.image().width(), doc_.image().height(), doc_.file_name().empty() ? 0 : doc_.file_size()));
   } else {
     texts[0] = win::ToWide(view::ImageSizeText(0, 0, 0));
   }
@@ -355,7 +322,7 @@ void EditorPage::UpdateStatusBar() {
     ti.uId = 1;
     ti.rect = RECT{0, 0, status_widths_[0], bar.bottom};
     SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
-    const std::wstring hint = file_name_.empty() ? L"" : win::UiText(TextId::kOpenFolderHint);
+    const std::wstring hint = doc_.file_name().empty() ? L"" : win::UiText(TextId::kOpenFolderHint);
     ti.lpszText = const_cast<wchar_t*>(hint.c_str());
     SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
@@ -366,19 +333,19 @@ void EditorPage::UpdateStatusBar() {
 bool EditorPage::IsCommandEnabled(int id) const {
   if (!IsAvailable(id)) return false;
   switch (id) {
-    case kEdUndo: return undo_.can_undo();
-    case kEdRedo: return undo_.can_redo();
+    case kEdUndo: return doc_.undo().can_undo();
+    case kEdRedo: return doc_.undo().can_redo();
     case kEdSaveAs:
     case kEdSendWord:
     case kEdSendExcel:
     case kEdSendPowerPoint:
     case kEdOffice: return !view_empty();
     case kEdOpenFolder:
-    case kEdProperties: return !file_name_.empty();
+    case kEdProperties: return !doc_.file_name().empty();
     case kEdZoomSelection: return false;  // needs a selection or a floating layer
-    case kEdPagePrevious: return page_count_ > 1 && page_index_ > 0;
-    case kEdPageNext: return page_count_ > 1 && page_index_ + 1 < page_count_;
-    case kEdFitWidth: return !view_empty() && image_.width() >= 2;
+    case kEdPagePrevious: return doc_.page_count() > 1 && doc_.page_index() > 0;
+    case kEdPageNext: return doc_.page_count() > 1 && doc_.page_index() + 1 < doc_.page_count();
+    case kEdFitWidth: return !view_empty() && doc_.image().width() >= 2;
     case kEdCaptureActive:
     case kEdCaptureWindow:
     case kEdCaptureRectangle:
@@ -393,10 +360,10 @@ bool EditorPage::IsCommandEnabled(int id) const {
     case kEdRecentNext: {
       const auto& s = host_.Settings();
       return s.program.Get(prog::KeepRecentFiles) &&
-             view::CanStepRecent(s.recent_files, file_name_,
+             view::CanStepRecent(s.recent_files, doc_.file_name(),
                                  id == kEdRecentPrevious ? view::RecentStep::kPrevious : view::RecentStep::kNext);
     }
-    case kEdDone: return DoneWorks(finish_mode_);
+    case kEdDone: return Done(finish_mode_).built;
     default: return true;
   }
 }
@@ -573,9 +540,9 @@ void EditorPage::UpdateMenu(HMENU menu) {
       AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(recent_menu_), win::UiText(TextId::kMenuRecentFiles));
     }
     AddSeparator(menu);
-    if (finish_mode_ == kFinishAutoSave) {
+    if (finish_mode_ == Destination::kAutoSave) {
       // Finish mode "auto-save": Save As takes the done button's caption and saves automatically.
-      add(kEdSaveAs, DoneCaption(kFinishAutoSave));
+      add(kEdSaveAs, DoneCaption(Destination::kAutoSave));
     } else {
       add(kEdSaveAs);
     }
@@ -584,7 +551,7 @@ void EditorPage::UpdateMenu(HMENU menu) {
     for (int id : {kEdPrint, kEdEmail}) add(id);
     for (int id : {kEdSendWord, kEdSendExcel, kEdSendPowerPoint, kEdSendFtp}) add(id);
     AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildExternalMenu()), win::UiText(TextId::kEditWithMenuCaption));
-    if (!file_name_.empty()) {
+    if (!doc_.file_name().empty()) {
       AddSeparator(menu);
       add(kEdOpenFolder);
       add(kEdProperties);
@@ -679,7 +646,7 @@ bool EditorPage::HandleCommand(int id, int code) {
   switch (id) {
     case kEdOpen: OpenCommand(); break;
     case kEdSaveAs:
-      if (finish_mode_ == kFinishAutoSave) {
+      if (finish_mode_ == Destination::kAutoSave) {
         AutoSaveCommand();
       } else {
         SaveAsCommand();
@@ -698,10 +665,10 @@ bool EditorPage::HandleCommand(int id, int code) {
     case kEdOffice: OfficeButtonCommand(false); break;
     case kEdExternalEditors: ManageExternalEditors(); break;
     case kEdUndo:
-      if (undo_.Undo(image_)) ImageReplaced(true);
+      if (doc_.undo().Undo(doc_.image())) ImageReplaced(true);
       break;
     case kEdRedo:
-      if (undo_.Redo(image_)) ImageReplaced(true);
+      if (doc_.undo().Redo(doc_.image())) ImageReplaced(true);
       break;
     case kEdPagePrevious: StepPage(-1); break;
     case kEdPageNext: StepPage(1); break;
@@ -730,11 +697,11 @@ bool EditorPage::HandleCommand(int id, int code) {
   return true;
 }
 
-void EditorPage::SetFinishMode(int destination) {
-  finish_mode_ = (destination >= kFinishWord && destination <= kFinishExcel) ? destination : kFinishNone;
+void EditorPage::SetFinishMode(Destination destination) {
+  finish_mode_ = destination;
   if (ToolItem* t = FindTool(kEdDone)) {
     t->button->SetCaption(DoneCaption(finish_mode_), true);
-    t->button->SetImage(DoneImage(finish_mode_));
+    t->button->SetImage(Done(finish_mode_).donePicture);
   }
   LayOut();
   UpdateCommandStates();
@@ -767,7 +734,7 @@ void EditorPage::OnTimer(UINT_PTR id) {
 }
 
 bool EditorPage::QueryClose() {
-  const view::PageFacts facts{undo_.can_undo(), false, !file_name_.empty(), view_empty()};
+  const view::PageFacts facts{doc_.undo().can_undo(), false, !doc_.file_name().empty(), view_empty()};
   const view::SavePrompt prompt =
       view::DecideSavePrompt(view::SaveMoment::kCloseEditor, facts, host_.Settings().program.Get(prog::RemindSave));
   if (prompt == view::SavePrompt::kNone) return true;
@@ -793,9 +760,8 @@ bool EditorPage::HandleWindowKey(UINT msg, WPARAM vk) {
 }
 
 bool EditorPage::SaveUndoStep(std::string caption, const std::optional<Rect>& changed_area) {
-  if (image_.empty()) return false;
-  const Status s = changed_area ? undo_.SaveRegionStep(std::move(caption), image_, *changed_area)
-                                : undo_.SaveStep(std::move(caption), image_);
+  if (doc_.empty()) return false;
+  const Status s = doc_.SaveUndoStep(std::move(caption), changed_area);
   UpdateCommandStates();
   return s.ok();
 }
@@ -806,22 +772,22 @@ void EditorPage::TransformCommand(int id) {
   if (id == kEdFlipHorizontal || id == kEdFlipVertical) {
     if (!SaveUndoStep("")) return;
     if (id == kEdFlipHorizontal) {
-      FlipHorizontal(image_.view());
+      FlipHorizontal(doc_.image().view());
     } else {
-      FlipVertical(image_.view());
+      FlipVertical(doc_.image().view());
     }
     view_.ImageChanged();
     return;
   }
-  auto turned = Rotate(image_.view(), id == kEdRotateLeft ? QuarterTurn::k270 : QuarterTurn::k90);
+  auto turned = Rotate(doc_.image().view(), id == kEdRotateLeft ? QuarterTurn::k270 : QuarterTurn::k90);
   if (!turned || !SaveUndoStep("")) return;
-  image_ = std::move(turned.value());
+  doc_.ReplaceImage(std::move(turned.value()));
   ImageReplaced(false);
 }
 
 void EditorPage::ImageReplaced(bool keep_zoom) {
   const POINT scroll = view_.scroll_position();
-  view_.SetImage(&image_);
+  view_.SetImage(&doc_.image());
   if (keep_zoom) view_.ScrollTo(scroll.x, scroll.y);
   UpdateStatusBar();
   UpdateCommandStates();
@@ -846,7 +812,7 @@ LRESULT EditorPage::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       const auto* nm = reinterpret_cast<const NMHDR*>(lp);
       if (nm && nm->hwndFrom == status_ && nm->code == NM_CLICK) {
         const auto* mouse = reinterpret_cast<const NMMOUSE*>(lp);
-        if (mouse->dwItemSpec == 0 && !file_name_.empty()) OpenFolderCommand();
+        if (mouse->dwItemSpec == 0 && !doc_.file_name().empty()) OpenFolderCommand();
         return TRUE;
       }
       if (nm && nm->hwndFrom == tooltip_ && nm->code == TTN_SHOW && drop_down_open_) {
@@ -883,14 +849,14 @@ void EditorPage::OnViewMouseMove(POINT) {
 void EditorPage::OnViewContextMenu(POINT client) {
   HMENU menu = CreatePopupMenu();
   const auto add = [&](int id) { AddItem(menu, id); };
-  if (finish_mode_ != kFinishNone) {
+  if (Finishing(finish_mode_)) {
     add(kEdDone);
     ModifyMenuW(menu, kEdDone, MF_BYCOMMAND | MF_STRING, kEdDone, DoneCaption(finish_mode_).c_str());
     AddSeparator(menu);
   }
-  if (finish_mode_ == kFinishNone) add(kEdOpen);
-  if (finish_mode_ == kFinishAutoSave) {
-    AddItem(menu, kEdSaveAs, DoneCaption(kFinishAutoSave));
+  if (!Finishing(finish_mode_)) add(kEdOpen);
+  if (finish_mode_ == Destination::kAutoSave) {
+    AddItem(menu, kEdSaveAs, DoneCaption(Destination::kAutoSave));
   } else {
     add(kEdSaveAs);
   }
@@ -903,7 +869,7 @@ void EditorPage::OnViewContextMenu(POINT client) {
   for (int id : {kEdZoomIn, kEdZoomOut, kEdFitWindow, kEdActualSize}) add(id);
   AddSeparator(menu);
   AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildExternalMenu()), win::UiText(TextId::kEditWithMenuCaption));
-  if (!file_name_.empty()) {
+  if (!doc_.file_name().empty()) {
     add(kEdOpenFolder);
     add(kEdProperties);
   }

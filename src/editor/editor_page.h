@@ -1,8 +1,7 @@
 #pragma once
 // The editor's image page (EditorPage): the large toolbar, the zoomable view and the four-panel
-// status bar, the image with its file facts and undo stacks, and every editing command. It works
-// the same whether its window is shown or hidden (the capture flow calls the output commands of a
-// hidden page).
+// status bar, and every editing command, run on the document the page shows (EditorDocument: the
+// image, its file and its undo steps).
 #include <windows.h>
 
 #include <cstdint>
@@ -19,24 +18,19 @@
 #include "core/output/external_editors.h"
 #include "core/output/office_targets.h"
 #include "core/output/save_formats.h"
-#include "core/undo/undo_stack.h"
 #include "core/view/editor_rules.h"
 #include "core/view/page_loader.h"
 #include "editor/editor_commands.h"
+#include "editor/editor_document.h"
 #include "editor/editor_host.h"
 #include "common/file_drop_target.h"
 #include "editor/image_view.h"
 #include "resources/editor_ids.h"
+#include "core/output/destinations.h"
 
 namespace cv::editor {
 
 class EditorWindow;
-
-// Finish mode: the destination whose done button the page shows (0: none).
-enum FinishDestination : int {
-  kFinishNone = 0, kFinishWord = 1, kFinishPowerPoint, kFinishFtp, kFinishClipboard, kFinishFile,
-  kFinishAutoSave, kFinishPrinter, kFinishEmail, kFinishExcel,
-};
 
 class EditorPage final : public win::Window, public ImageViewListener {
  public:
@@ -59,14 +53,14 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool OpenFile(const std::u16string& path, bool ask, bool report);
   // The open dialog, then OpenFile() with the chosen file.
   void OpenCommand();
-  bool view_empty() const { return image_.empty(); }
-  const Image& image() const { return image_; }
+  bool view_empty() const { return doc_.empty(); }
+  const Image& image() const { return doc_.image(); }
 
   // Finish mode: hides Open, Save As and the Office button and shows the destination's done button.
-  void SetFinishMode(int destination);
-  int finish_mode() const { return finish_mode_; }
+  void SetFinishMode(Destination destination);
+  Destination finish_mode() const { return finish_mode_; }
 
-  // ---- Output commands (also for a hidden page) ----
+  // ---- Output commands ----
   // The result path, or empty when nothing was saved.
   std::u16string SaveAsCommand();
   // Saves to a chosen path with chosen options, as the save dialog's OK does (no dialog).
@@ -92,7 +86,7 @@ class EditorPage final : public win::Window, public ImageViewListener {
   // ---- Undo ----
   // Operations save a step before they change the image.
   bool SaveUndoStep(std::string caption, const std::optional<Rect>& changed_area = std::nullopt);
-  undo::UndoStack& undo_stack() { return undo_; }
+  undo::UndoStack& undo_stack() { return doc_.undo(); }
   // After an operation changed the image in place (or replaced it).
   void ImageReplaced(bool keep_zoom);
 
@@ -113,9 +107,9 @@ class EditorPage final : public win::Window, public ImageViewListener {
   void ApplyLook(const win::Look* look);
   // Messages: owned by the editor when it is shown, else by the capture panel.
   HWND MessageOwner() const;
-  std::u16string file_name() const { return file_name_; }
-  int page_index() const { return page_index_; }
-  int page_count() const { return page_count_; }
+  std::u16string file_name() const { return doc_.file_name(); }
+  int page_index() const { return doc_.page_index(); }
+  int page_count() const { return doc_.page_count(); }
   double zoom() const { return view_.zoom(); }
   ImageViewControl& view() { return view_; }
 
@@ -166,7 +160,6 @@ class EditorPage final : public win::Window, public ImageViewListener {
   void LoadPage(view::LoadedPage page, const std::u16string& path);
   void StepPage(int delta);
   void UpdatePageButtons();
-  void ResetFileState();
   void RecentCommand(int index);
   void StepRecentCommand(view::RecentStep step);
   void ClearRecentCommand();
@@ -176,10 +169,8 @@ class EditorPage final : public win::Window, public ImageViewListener {
   void PropertiesCommand();
   void ShowMissing(const std::u16string& path);
   bool FileExists(const std::u16string& path) const;
-  void RefreshFileSize();
   void DoneCommand();
   void HandleDrop(const std::vector<std::wstring>& files);
-  void ReadBack(const std::u16string& path);
 
   // External editors (editor_page_external.cpp)
   void StartExternalWatch(const std::u16string& path, bool own_file);
@@ -209,15 +200,7 @@ class EditorPage final : public win::Window, public ImageViewListener {
   EditorHost& host_;
 
   // The page's state.
-  Image image_;
-  std::u16string file_name_;
-  int64_t file_size_ = 0;
-  bool loaded_from_file_ = false;
-  ImageFormat file_format_ = ImageFormat::kUnknown;
-  int page_index_ = 0;
-  int page_count_ = 1;
-  std::optional<int> jpeg_quality_;
-  undo::UndoStack undo_;
+  EditorDocument doc_;
   std::u16string external_file_;
   FILETIME external_time_{};
   bool external_is_own_file_ = false;
@@ -231,7 +214,7 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool opened_something_ = false;
   bool handed_over_ = false;
   HWND office_window_ = nullptr;
-  int finish_mode_ = kFinishNone;
+  Destination finish_mode_ = Destination::kEditor;  // the editor itself: no done button
 
   // Controls.
   ImageViewControl view_;
@@ -242,7 +225,6 @@ class EditorPage final : public win::Window, public ImageViewListener {
   win::ImageStrip images16_;
   win::ImageStrip panel_images16_;
   const win::Look* look_ = nullptr;
-  std::vector<HBITMAP> menu_bitmaps_;
   HMENU recent_menu_ = nullptr;
   win::FileDropTarget drop_target_;
   std::wstring pending_drop_;

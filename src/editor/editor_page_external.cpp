@@ -198,12 +198,12 @@ void EditorPage::EditWithExternal(size_t index) {
   const std::u16string folder = ExchangeFolder(folders, FolderExists(folders.local));
   if (!win::MakeFolderPath(win::ToWide(folder))) return;
   const std::u16string exchange = folder + std::u16string(ExchangeFileName(settings.ini.supportBmp));
-  const EditorHandover handover = ChooseEditorFile(settings.ini.useActualFileNameInExternalEditor, file_name_,
-                                                   !file_name_.empty() && FileExists(file_name_), exchange);
+  const EditorHandover handover = ChooseEditorFile(settings.ini.useActualFileNameInExternalEditor, doc_.file_name(),
+                                                   !doc_.file_name().empty() && FileExists(doc_.file_name()), exchange);
   if (handover.writeExchangeFile) {
     output::ImageWriteRequest what;
     what.encode.png.compression_level = kExchangePngCompression;
-    if (!output::WriteImageFile(image_.view(), handover.path, what)) {
+    if (!output::WriteImageFile(doc_.image().view(), handover.path, what)) {
       window_.SetDialogOpen(true);
       win::ShowMessage(MessageOwner(), win::UiText(TextId::kUnknownError), win::MessageIcon::kError);
       window_.SetDialogOpen(false);
@@ -249,7 +249,7 @@ void EditorPage::ExternalFileTimer() {
   } else {
     external_time_ = data.ftLastWriteTime;
     SaveUndoStep("CVC_Canvas");
-    image_ = std::move(loaded.page->image);
+    doc_.ReplaceImage(std::move(loaded.page->image));
     ImageReplaced(true);
   }
   UpdateStatusBar();

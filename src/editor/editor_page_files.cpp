@@ -21,10 +21,10 @@
 #include "core/view/status_text.h"
 #include "editor/editor_window.h"
 #include "editor/editor_page.h"
-#include "editor/save_as_dialog.h"
 #include "output/dispatch.h"
 #include "output/gdi_text_renderer.h"
 #include "output/image_writer.h"
+#include "output/save_as.h"
 #include "common/ui_text.h"
 
 namespace cv::editor {
@@ -54,53 +54,10 @@ std::wstring DialogFilter(const std::wstring& text) {
   return filter;
 }
 
-// The output dispatch's view of this page (auto-save needs the settings and the recent list).
-class PageDelivery final : public output::OutputHost {
- public:
-  PageDelivery(HWND owner, EditorHost& host) : owner_(owner), host_(host) {}
-  HWND OwnerWindow() override { return owner_; }
-  AppSettings& Settings() override { return host_.Settings(); }
-  void AddRecentFile(const std::u16string& path) override {
-    auto& s = host_.Settings();
-    view::NoteRecentFile(s.recent_files, path, s.program.Get(prog::KeepRecentFiles));
-  }
-
- private:
-  HWND owner_;
-  EditorHost& host_;
-};
-
-// PNG below 24 bits and TIFF or BMP in 16 or 256 colours are written with a palette.
-std::optional<int> PaletteColoursFor(SaveAsType type, const SaveAsOptions& o) {
-  const auto colours = [](ColourDepth d) -> std::optional<int> {
-    if (d == ColourDepth::k16Colours) return 16;
-    if (d == ColourDepth::k256Colours) return 256;
-    return std::nullopt;
-  };
-  switch (type) {
-    case SaveAsType::kPng: return o.png24Bit ? std::nullopt : std::optional<int>(256);
-    case SaveAsType::kTiff: return colours(o.tiffDepth);
-    case SaveAsType::kBmp: return colours(o.bmpDepth);
-    default: return std::nullopt;
-  }
-}
-
-EncodeOptions EncodeOptionsFor(const SaveAsOptions& o) {
-  EncodeOptions e;
-  e.jpeg.quality = o.jpegQuality;
-  e.jpeg.subsampling = o.jpegSubsampling == JpegSubsampling::kHigh     ? ChromaSubsampling::kHigh
-                       : o.jpegSubsampling == JpegSubsampling::kMedium ? ChromaSubsampling::kMedium
-                                                                        : ChromaSubsampling::kNone;
-  e.png.compression_level = o.pngCompression;
-  e.png.filter = static_cast<PngFilter>(std::clamp(o.pngFilter, 0, static_cast<int>(PngFilter::kPaeth)));
-  e.gif.colors = GifColoursForIndex(o.gifColourIndex);
-  e.tiff.compression = o.tiffLzw ? TiffCompression::kLzw : TiffCompression::kNone;
-  return e;
-}
 
 // Centres the open dialog on the window that owns it.
 UINT_PTR CALLBACK CentreOnOwnerHook(HWND child, UINT msg, WPARAM, LPARAM lp) {
-  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE) CentreFileDialog(GetParent(child));
+  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE) output::CentreFileDialog(GetParent(child));
   return 0;
 }
 
@@ -120,17 +77,9 @@ bool EditorPage::FileExists(const std::u16string& path) const {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void EditorPage::RefreshFileSize() {
-  file_size_ = 0;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!file_name_.empty() && GetFileAttributesExW(W16(file_name_), GetFileExInfoStandard, &data)) {
-    file_size_ = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  }
-}
-
 void EditorPage::RefreshTitle() {
   if (!window_.hwnd()) return;
-  const std::u16string title = view::WindowTitle(file_name_, host_.Settings().program.Get(prog::ShowFullPath),
+  const std::u16string title = view::WindowTitle(doc_.file_name(), host_.Settings().program.Get(prog::ShowFullPath),
                                                  win::ToU16(BaseCaption()));
   SetWindowTextW(window_.hwnd(), W16(title));
 }
@@ -150,7 +99,7 @@ void EditorPage::ShowMissing(const std::u16string& path) {
 // ---- The unsaved-changes prompts ----
 
 bool EditorPage::AskBeforeReplacing(view::SaveMoment moment) {
-  const view::PageFacts facts{undo_.can_undo(), false, !file_name_.empty(), view_empty()};
+  const view::PageFacts facts{doc_.undo().can_undo(), false, !doc_.file_name().empty(), view_empty()};
   const view::SavePrompt prompt =
       view::DecideSavePrompt(moment, facts, host_.Settings().program.Get(prog::RemindSave));
   TextId text = TextId::kChangedBeforeClose;
@@ -232,40 +181,20 @@ bool EditorPage::OpenFile(const std::u16string& path, bool ask, bool report) {
 
 void EditorPage::LoadPage(view::LoadedPage page, const std::u16string& path) {
   loading_ = true;
-  image_ = std::move(page.image);
-  file_name_ = path;
-  loaded_from_file_ = true;
-  file_format_ = page.format;
-  page_index_ = page.page_index;
-  page_count_ = page.page_count;
-  jpeg_quality_ = page.jpeg_quality;
-  RefreshFileSize();
-  undo_.Clear();
+  doc_.SetPage(std::move(page), path);
   external_file_.clear();
-  view_.SetImage(&image_);
+  view_.SetImage(&doc_.image());
   loading_ = false;
   RefreshTitle();
   UpdatePageButtons();
 }
 
-void EditorPage::ResetFileState() {
-  file_name_.clear();
-  file_size_ = 0;
-  loaded_from_file_ = false;
-  file_format_ = ImageFormat::kUnknown;
-  page_index_ = 0;
-  page_count_ = 1;
-  jpeg_quality_.reset();
-  undo_.Clear();
+void EditorPage::LoadCapture(Image image) {
+  doc_.SetCapture(std::move(image));
   external_file_.clear();
   RefreshTitle();
   UpdatePageButtons();
-}
-
-void EditorPage::LoadCapture(Image image) {
-  ResetFileState();
-  image_ = std::move(image);
-  view_.SetImage(&image_);
+  view_.SetImage(&doc_.image());
   UpdateStatusBar();
   UpdateCommandStates();
 }
@@ -302,9 +231,9 @@ void EditorPage::CaptureIntoPage(EditorCapture kind) {
 // ---- Multi-page TIFF ----
 
 void EditorPage::UpdatePageButtons() {
-  const bool pages = page_count_ > 1;
+  const bool pages = doc_.page_count() > 1;
   if (pages) {
-    view_.SetLabel(win::ToWide(view::PageLabel(page_index_, page_count_)), RGB(255, 0, 0), 9, 2);
+    view_.SetLabel(win::ToWide(view::PageLabel(doc_.page_index(), doc_.page_count())), RGB(255, 0, 0), 9, 2);
   } else {
     view_.SetLabel(L"", RGB(255, 0, 0), 9, 2);
   }
@@ -313,10 +242,10 @@ void EditorPage::UpdatePageButtons() {
 }
 
 void EditorPage::StepPage(int delta) {
-  const int target = page_index_ + delta;
-  if (page_count_ <= 1 || target < 0 || target >= page_count_) return;
-  if (!FileExists(file_name_)) {
-    ShowMissing(file_name_);
+  const int target = doc_.page_index() + delta;
+  if (doc_.page_count() <= 1 || target < 0 || target >= doc_.page_count()) return;
+  if (!doc_.FileExists()) {
+    ShowMissing(doc_.file_name());
     return;
   }
   // Edits on this page would be thrown away: ask first, as opening another file does.
@@ -324,7 +253,7 @@ void EditorPage::StepPage(int delta) {
   view::PageLoadResult loaded;
   {
     WaitCursor wait;
-    loaded = view::LoadPage(file_name_, target);
+    loaded = view::LoadPage(doc_.file_name(), target);
   }
   if (!loaded.page) {
     window_.SetDialogOpen(true);
@@ -333,7 +262,7 @@ void EditorPage::StepPage(int delta) {
     return;
   }
   const double zoom = view_.zoom();
-  LoadPage(std::move(*loaded.page), file_name_);
+  LoadPage(std::move(*loaded.page), doc_.file_name());
   view_.SetZoom(zoom);
   UpdateStatusBar();
 }
@@ -347,7 +276,7 @@ HMENU EditorPage::BuildRecentMenu() {
     AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, win::UiText(TextId::kEmptyEntry));
   } else {
     for (size_t i = 0; i < list.size() && i < view::kRecentFileLimit; ++i) {
-      const bool current = view::SamePath(list[i], file_name_);
+      const bool current = view::SamePath(list[i], doc_.file_name());
       AppendMenuW(menu, MF_STRING | (current ? MF_CHECKED : 0), static_cast<UINT_PTR>(kEdRecentFirst + i),
                   W16(view::RecentFileCaption(i, list[i])));
     }
@@ -382,7 +311,7 @@ void EditorPage::StepRecentCommand(view::RecentStep step) {
   auto& s = host_.Settings();
   if (!s.program.Get(prog::KeepRecentFiles)) return;
   const auto next =
-      view::StepRecent(s.recent_files, file_name_, step, [this](const std::u16string& p) { return FileExists(p); });
+      view::StepRecent(s.recent_files, doc_.file_name(), step, [this](const std::u16string& p) { return FileExists(p); });
   if (next) OpenFile(*next, true, true);
 }
 
@@ -397,34 +326,34 @@ void EditorPage::ClearRecentCommand() {
 // ---- The file's folder and properties ----
 
 void EditorPage::OpenFolderCommand() {
-  if (!FileExists(file_name_)) {
-    ShowMissing(file_name_);
+  if (!doc_.FileExists()) {
+    ShowMissing(doc_.file_name());
     return;
   }
   if (host_.Settings().program.Get(prog::MinWhenOpenFolder)) ShowWindow(window_.hwnd(), SW_MINIMIZE);
   bool shown = false;
   if (win::OsGeneration() >= 6 || win::OsGeneration() == -1) {
-    if (PIDLIST_ABSOLUTE item = ILCreateFromPathW(W16(file_name_))) {
+    if (PIDLIST_ABSOLUTE item = ILCreateFromPathW(W16(doc_.file_name()))) {
       shown = SUCCEEDED(SHOpenFolderAndSelectItems(item, 0, nullptr, 0));
       ILFree(item);
     }
   }
   if (!shown) {
-    const std::wstring args = L"/select,\"" + win::ToWide(file_name_) + L"\"";
+    const std::wstring args = L"/select,\"" + win::ToWide(doc_.file_name()) + L"\"";
     ShellExecuteW(nullptr, L"open", L"explorer.exe", args.c_str(), nullptr, SW_SHOWNORMAL);
   }
 }
 
 void EditorPage::PropertiesCommand() {
-  if (!FileExists(file_name_)) {
-    ShowMissing(file_name_);
+  if (!doc_.FileExists()) {
+    ShowMissing(doc_.file_name());
     return;
   }
   SHELLEXECUTEINFOW info{sizeof(info)};
   info.fMask = SEE_MASK_INVOKEIDLIST;
   info.hwnd = window_.hwnd();
   info.lpVerb = L"properties";
-  info.lpFile = W16(file_name_);
+  info.lpFile = W16(doc_.file_name());
   info.nShow = SW_SHOW;
   ShellExecuteExW(&info);
 }
@@ -456,37 +385,14 @@ std::u16string EditorPage::SaveAsCommand() {
     window_.SetDialogOpen(false);
     return {};
   }
-  auto& settings = host_.Settings();
-  auto& s = settings.program;
+  auto& s = host_.Settings().program;
   // A new image is named by the template, which takes a counter number; a cancel gives it back.
   const CounterSnapshot counter = TakeCounterSnapshot(s);
-  const std::u16string last = s.Get(prog::lastSaveAsPath);
-  const std::u16string start =
-      SaveAsStartFolder(last, FolderExists(last), win::CurrentKnownFolders().desktop, win::OsGeneration());
-  std::optional<SaveAsType> type;
-  std::u16string name;
-  if (!file_name_.empty()) {
-    type = SaveAsTypeFromExtension(file_name_);
-    name = std::u16string(view::FileNamePart(file_name_));
-  } else {
-    const std::u16string extension = ProposedSaveAsExtension(s.Get(prog::NewImageSaveFormat), settings.ini.supportBmp);
-    type = SaveAsTypeFromExtension(extension);
-    if (auto proposed = output::ProposeOutputFile(s, start, extension)) {
-      name = std::u16string(view::FileNamePart(*proposed));
-    }
-  }
-  SaveAsRequest request;
-  request.owner = MessageOwner();
-  request.startFolder = start;
-  request.proposedName = name;
-  request.type = type;
-  request.estimatedJpegQuality = FileExists(file_name_) ? jpeg_quality_ : std::nullopt;
-  request.options = SaveAsPresets(s, request.estimatedJpegQuality);
-  request.pdf = ReadPdfPageOptions(s, PdfSettingsGroup::kPages);
-  request.preview = image_.view();
-  request.pdfChanged = [&s](const PdfPageOptions& pdf) { StorePdfPageOptions(s, PdfSettingsGroup::kPages, pdf); };
+  PageDelivery delivery(MessageOwner(), host_);
+  const output::SaveAsRequest request = output::SaveAsQuestion(
+      delivery, doc_.file_name(), doc_.image().view(), doc_.FileExists() ? doc_.jpeg_quality() : std::nullopt);
   window_.SetDialogOpen(true);
-  const auto answer = RunSaveAsDialog(request);
+  const auto answer = output::RunSaveAsDialog(request);
   window_.SetDialogOpen(false);
   std::u16string saved = answer ? SaveAsTo(answer->path, answer->options) : std::u16string();
   if (saved.empty()) RestoreCounter(s, counter);
@@ -494,29 +400,16 @@ std::u16string EditorPage::SaveAsCommand() {
 }
 
 std::u16string EditorPage::SaveAsTo(const std::u16string& path, const SaveAsOptions& options) {
-  auto& settings = host_.Settings();
-  auto& s = settings.program;
+  auto& s = host_.Settings().program;
   const auto type = SaveAsTypeFromExtension(path);
   if (!type) return {};
-  const bool was_new_image = file_name_.empty();
-  const std::optional<int> estimated_quality = jpeg_quality_;
-  output::ImageWriteRequest what;
-  what.encode = EncodeOptionsFor(options);
-  what.paletteColours = PaletteColoursFor(*type, options);
-  // The save dialog's page settings (the auto-save group serves auto-save alone).
-  what.pdf = ReadPdfPageOptions(s, PdfSettingsGroup::kPages);
-  what.pdfSettings = &s;
+  const bool was_new_image = doc_.file_name().empty();
   // Every page of a multi-page file goes into the new one, this page edited.
-  const bool multi_page_rewrite = *type == SaveAsType::kTiff && file_format_ == ImageFormat::kTiff &&
-                                  page_count_ > 1 && FileExists(file_name_);
-  if (multi_page_rewrite) {
-    what.tiffSource = file_name_;
-    what.tiffPage = page_index_;
-  }
+  const bool rewrites_pages = doc_.RewritesPages(*type);
   Status saved;
   {
     WaitCursor wait;
-    saved = output::WriteImageFile(image_.view(), path, what);
+    saved = doc_.Write(path, *type, output::SaveAsWriteRequest(*type, options, s));
   }
   if (!saved) {
     window_.SetDialogOpen(true);
@@ -524,92 +417,64 @@ std::u16string EditorPage::SaveAsTo(const std::u16string& path, const SaveAsOpti
     window_.SetDialogOpen(false);
     return {};
   }
-  s.Set(prog::lastSaveAsPath, std::u16string(view::FolderPart(path)));
-  if (was_new_image) s.Set(prog::NewImageSaveFormat, NewImageSaveFormatAfterSave(path));
-  RememberSaveAsOptions(s, options, estimated_quality);
-  file_name_ = path;
-  RefreshFileSize();
-  RefreshTitle();
-  NoteRecent(path);
+  PageDelivery delivery(MessageOwner(), host_);
+  output::NoteSavedAs(delivery, path, options, was_new_image, doc_.jpeg_quality());
   last_saved_path_ = path;
-  if (*type != SaveAsType::kPdf && !multi_page_rewrite) ReadBack(path);
-  if (*type == SaveAsType::kPdf) {
-    file_format_ = ImageFormat::kUnknown;
-    page_count_ = 1;
-    page_index_ = 0;
-    UpdatePageButtons();
+  // The picture counts as unchanged now, and the view shows what was written.
+  const double zoom = view_.zoom();
+  const POINT scroll = view_.scroll_position();
+  if (doc_.SavedAs(path, *type, rewrites_pages)) {
+    view_.SetImage(&doc_.image());
+    view_.SetZoom(zoom);
+    view_.ScrollTo(scroll.x, scroll.y);
   }
-  // The picture counts as unchanged now.
-  undo_.Clear();  // a redo would put a state over the saved file that the file does not hold
+  RefreshTitle();
+  UpdatePageButtons();
   UpdateStatusBar();
   UpdateCommandStates();
-  if (s.Get(prog::AutoCloseEditor) && window_.visible() && !auto_close_suppressed_ && !multi_page_rewrite) {
+  if (s.Get(prog::AutoCloseEditor) && window_.visible() && !auto_close_suppressed_ && !rewrites_pages) {
     window_.RequestClose();
   }
   return path;
 }
 
-void EditorPage::ReadBack(const std::u16string& path) {
-  // The view shows what was written (the reduced colours of a GIF, JPEG's losses).
-  view::PageLoadResult loaded = view::LoadPage(path, 0);
-  if (!loaded.page) return;
-  const double zoom = view_.zoom();
-  const POINT scroll = view_.scroll_position();
-  image_ = std::move(loaded.page->image);
-  file_format_ = loaded.page->format;
-  page_index_ = loaded.page->page_index;
-  page_count_ = loaded.page->page_count;
-  jpeg_quality_ = loaded.page->jpeg_quality;
-  loaded_from_file_ = true;
-  view_.SetImage(&image_);
-  view_.SetZoom(zoom);
-  view_.ScrollTo(scroll.x, scroll.y);
-  UpdatePageButtons();
-}
-
 std::u16string EditorPage::AutoSaveCommand() {
   PageDelivery delivery(MessageOwner(), host_);
   output::DeliveryOutcome outcome;
-  const std::u16string path = output::AutoSaveImage(image_, delivery, outcome);
+  const std::u16string path = output::AutoSaveImage(doc_.image(), delivery, outcome);
   if (!path.empty()) last_saved_path_ = path;
   if (outcome.opened_something) opened_something_ = true;
   return path;
 }
 
-bool EditorPage::CopyToClipboardCommand() { return output::CopyImageToClipboard(MessageOwner(), image_.view()); }
+bool EditorPage::CopyToClipboardCommand() { return output::CopyImageToClipboard(MessageOwner(), doc_.image().view()); }
 
 void EditorPage::DoneCommand() {
+  const DestinationInfo& d = DestinationDetails(finish_mode_);
+  if (!d.built) {
+    ShowNotYet();  // its delivery comes in a later version
+    return;
+  }
   bool done = false;
-  switch (finish_mode_) {
-    case kFinishClipboard:
-      output::ClipboardDelivery(MessageOwner(), image_.view(), host_.Settings().program);
+  switch (d.route) {
+    case DeliveryRoute::kClipboard:
+      output::ClipboardDelivery(MessageOwner(), doc_.image().view(), host_.Settings().program);
       done = true;  // the clipboard always counts as done
       break;
-    case kFinishFile: done = !SaveAsCommand().empty(); break;
-    case kFinishAutoSave:
+    case DeliveryRoute::kSaveAs: done = !SaveAsCommand().empty(); break;
+    case DeliveryRoute::kAutoSave:
       // A failed save (its message shown) keeps the editor open with the picture.
       done = !AutoSaveCommand().empty();
       break;
-    case kFinishWord:
-    case kFinishPowerPoint:
-    case kFinishExcel: {
+    case DeliveryRoute::kOffice:
       // The send empties the undo list and closes the window itself when it succeeds.
-      const OfficeApp app = finish_mode_ == kFinishWord        ? OfficeApp::kWord
-                            : finish_mode_ == kFinishExcel      ? OfficeApp::kExcel
-                                                                : OfficeApp::kPowerPoint;
-      OfficeCommand(app, false, nullptr);
-      break;
-    }
-    case kFinishPrinter:
-    case kFinishEmail:
-    case kFinishFtp:
-      ShowNotYet();  // their deliveries come in a later version
+      OfficeCommand(d.office, false, nullptr);
       break;
     default: break;
   }
   if (done && window_.visible()) {
     // Closing after a done button does not ask to save.
-    undo_.ClearUndo();
+    doc_.undo().ClearUndo();
     window_.RequestClose();
   }
 }

@@ -36,16 +36,13 @@ const OfficeTargetFace& FaceOf(int32_t stored) {
 
 bool EditorPage::OfficeCommand(OfficeApp app, bool activate, HWND* office_window) {
   if (office_window) *office_window = nullptr;
-  // Without the picture on the clipboard the application would paste whatever was there before.
-  if (!output::CopyForDelivery(MessageOwner(), image_.view(), host_.Settings().program, /*for_office=*/true)) {
-    return false;
-  }
   HWND main_window = nullptr;
+  PageDelivery delivery(MessageOwner(), host_);
   window_.SetDialogOpen(true);
-  const bool sent = output::SendToOffice(app, MessageOwner(), activate, &main_window);
+  const bool sent = output::PasteIntoOffice(doc_.image().view(), app, activate, delivery, &main_window);
   window_.SetDialogOpen(false);
   if (!sent) return false;  // the editor stays
-  undo_.ClearUndo();
+  doc_.undo().ClearUndo();
   handed_over_ = true;
   office_window_ = main_window;
   if (office_window) *office_window = main_window;

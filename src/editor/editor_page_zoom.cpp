@@ -10,7 +10,7 @@ namespace cv::editor {
 
 double EditorPage::FitValue() const {
   if (view_empty()) return 100;
-  return view::FitValue(image_.width(), image_.height(), const_cast<ImageViewControl&>(view_).Box());
+  return view::FitValue(doc_.image().width(), doc_.image().height(), const_cast<ImageViewControl&>(view_).Box());
 }
 
 bool EditorPage::PointerInView(POINT* client) const {
@@ -50,7 +50,7 @@ void EditorPage::ZoomCommand(int id, bool about_pointer) {
       zoom_to(view::ZoomStepOut(view_.zoom(), FitValue()));
       break;
     case kEdFitWindow:
-      view_.SetZoom(view::FitToWindowZoom(image_.width(), image_.height(), view_.Box()));
+      view_.SetZoom(view::FitToWindowZoom(doc_.image().width(), doc_.image().height(), view_.Box()));
       break;
     case kEdFitValue:
       view_.SetZoom(FitValue());
@@ -58,8 +58,8 @@ void EditorPage::ZoomCommand(int id, bool about_pointer) {
     case kEdFitWidth: {
       // The width left beside a vertical scroll bar, when the zoomed image will need one.
       const view::ViewBox box = view_.Box();
-      auto z = view::FitToWidthZoom(image_.width(), box.width);
-      if (z && image_.height() * *z / 100.0 > box.height) z = view::FitToWidthZoom(image_.width(), box.width - box.scrollbar_width);
+      auto z = view::FitToWidthZoom(doc_.image().width(), box.width);
+      if (z && doc_.image().height() * *z / 100.0 > box.height) z = view::FitToWidthZoom(doc_.image().width(), box.width - box.scrollbar_width);
       if (z) view_.SetZoom(*z);
       break;
     }

@@ -18,6 +18,8 @@
 #include "core/output/save_formats.h"
 #include "core/pdf/from_image.h"
 #include "output/image_writer.h"
+#include "output/office_automation.h"
+#include "output/save_as.h"
 #include "common/ui_text.h"
 
 namespace cv::output {
@@ -88,7 +90,8 @@ std::optional<std::u16string> ProposeOutputFile(TProgramSettings& settings, cons
 
 bool CopyImageToClipboard(HWND owner, ConstImageView image) {
   if (image.empty()) return false;
-  // Palette and grey pictures (a GIF or an 8-bit PNG read back after saving) go as their colours.
+  // Palette and grey pictures (a GIF or an 8-bit PNG read back after saving) go as their colours,
+  // which every program that pastes reads; transparency is laid on white.
   std::optional<Image> converted;
   if (image.format() != PixelFormat::kBgr24 && image.format() != PixelFormat::kBgra32) {
     auto colours = ConvertFormat(image, HasTransparency(image) ? PixelFormat::kBgra32 : PixelFormat::kBgr24);
@@ -96,46 +99,20 @@ bool CopyImageToClipboard(HWND owner, ConstImageView image) {
     converted = std::move(*colours);
     image = converted->view();
   }
-  const int w = image.width();
-  const int h = image.height();
-  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-  const size_t bytes = sizeof(BITMAPINFOHEADER) + stride * static_cast<size_t>(h);
-  if (stride > 0 && bytes / stride < static_cast<size_t>(h)) return false;
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  // The block is sized first and the codec writes straight into it: a large capture is not held
+  // twice while it is copied.
+  const auto size = DibSize(image);
+  if (!size || *size > SIZE_MAX) return false;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(*size));
   if (!memory) return false;
-  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(memory));
-  std::memset(header, 0, sizeof(*header));
-  header->biSize = sizeof(*header);
-  header->biWidth = w;
-  header->biHeight = h;  // bottom-up, as every reader of CF_DIB expects
-  header->biPlanes = 1;
-  header->biBitCount = 24;
-  header->biSizeImage = static_cast<DWORD>(stride * h);
-  const Resolution res = image.resolution();
-  if (res.known()) {
-    header->biXPelsPerMeter = static_cast<LONG>(res.x / 0.0254 + 0.5);
-    header->biYPelsPerMeter = static_cast<LONG>(res.y / 0.0254 + 0.5);
-  }
-  auto* pixels = reinterpret_cast<uint8_t*>(header + 1);
-  const int bpp = BytesPerPixel(image.format());
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* src = image.row(h - 1 - y);
-    uint8_t* dst = pixels + stride * static_cast<size_t>(y);
-    for (int x = 0; x < w; ++x) {
-      uint8_t b = src[x * bpp], g = src[x * bpp + 1], r = src[x * bpp + 2];
-      if (bpp == 4) {
-        // Transparent areas become white.
-        const unsigned a = src[x * bpp + 3];
-        b = static_cast<uint8_t>((b * a + 255 * (255 - a)) / 255);
-        g = static_cast<uint8_t>((g * a + 255 * (255 - a)) / 255);
-        r = static_cast<uint8_t>((r * a + 255 * (255 - a)) / 255);
-      }
-      dst[x * 3] = b;
-      dst[x * 3 + 1] = g;
-      dst[x * 3 + 2] = r;
-    }
-  }
+  auto* block = static_cast<uint8_t*>(GlobalLock(memory));
+  BufferStream out(std::span<uint8_t>(block, static_cast<size_t>(*size)));
+  const bool written = block && EncodeDib(image, out).ok();
   GlobalUnlock(memory);
+  if (!written) {
+    GlobalFree(memory);
+    return false;
+  }
   return PutDibOnClipboard(owner, memory);
 }
 
@@ -161,7 +138,12 @@ bool ConvertClipboardTo256(HWND owner) {
   const std::vector<uint8_t>& bytes = out.bytes();
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (!memory) return false;
-  std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+  void* block = GlobalLock(memory);
+  if (!block) {
+    GlobalFree(memory);
+    return false;
+  }
+  std::memcpy(block, bytes.data(), bytes.size());
   GlobalUnlock(memory);
   return PutDibOnClipboard(owner, memory);
 }
@@ -174,6 +156,13 @@ bool CopyForDelivery(HWND owner, ConstImageView image, const TProgramSettings& s
 
 bool ClipboardDelivery(HWND owner, ConstImageView image, const TProgramSettings& settings) {
   return CopyForDelivery(owner, image, settings, /*for_office=*/true);
+}
+
+bool PasteIntoOffice(ConstImageView image, OfficeApp app, bool activate, OutputHost& host, HWND* office_window) {
+  if (office_window) *office_window = nullptr;
+  // Without the picture on the clipboard the application would paste whatever was there before.
+  if (!CopyForDelivery(host.OwnerWindow(), image, host.Settings().program, /*for_office=*/true)) return false;
+  return SendToOffice(app, host.OwnerWindow(), activate, office_window, host.Office());
 }
 
 std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutcome& outcome) {
@@ -275,20 +264,20 @@ DeliveryOutcome DispatchCaptureResult(CaptureResult& result, DeliveryHost& host)
     outcome.succeeded = host.ShowInEditor(result, preview ? destination : Destination::kEditor, outcome);
     return outcome;
   }
-  switch (destination) {
-    case Destination::kClipboard:
+  const DestinationInfo& d = DestinationDetails(destination);
+  if (!d.built) {
+    win::ShowMessage(host.OwnerWindow(), win::UiText(TextId::kNotAvailableYet), win::MessageIcon::kInformation);
+    return outcome;
+  }
+  switch (d.route) {
+    case DeliveryRoute::kClipboard:
       outcome.succeeded = ClipboardDelivery(host.OwnerWindow(), result.image.view(), settings);
       break;
-    case Destination::kAutoSave:
-      outcome.succeeded = !AutoSaveImage(result.image, host, outcome).empty();
+    case DeliveryRoute::kAutoSave: outcome.succeeded = !AutoSaveImage(result.image, host, outcome).empty(); break;
+    case DeliveryRoute::kSaveAs: outcome.succeeded = !SaveCaptureAs(result.image.view(), host).empty(); break;
+    case DeliveryRoute::kOffice:
+      outcome.succeeded = PasteIntoOffice(result.image.view(), d.office, false, host, &outcome.office_window);
       break;
-    case Destination::kSaveAs: host.DeliverFromPage(result, PageDelivery::kSaveAs, outcome); break;
-    case Destination::kPrinter: host.DeliverFromPage(result, PageDelivery::kPrint, outcome); break;
-    case Destination::kEmail: host.DeliverFromPage(result, PageDelivery::kEmail, outcome); break;
-    case Destination::kWord: host.DeliverFromPage(result, PageDelivery::kWord, outcome); break;
-    case Destination::kPowerPoint: host.DeliverFromPage(result, PageDelivery::kPowerPoint, outcome); break;
-    case Destination::kExcel: host.DeliverFromPage(result, PageDelivery::kExcel, outcome); break;
-    case Destination::kFtp: host.DeliverFromPage(result, PageDelivery::kFtp, outcome); break;
     default: break;
   }
   return outcome;

@@ -13,15 +13,13 @@
 
 namespace cv::output {
 
+class OfficeServers;
+
 struct DeliveryOutcome {
   bool opened_something = false;  // the delivery opened a window of its own (a folder, a program)
   bool succeeded = false;         // the delivery finished (a cancelled or failed one did not)
   HWND office_window = nullptr;   // after a paste into an Office application: its main window
 };
-
-// The deliveries that run on an editor page the user does not see: the page does its command
-// (save-as, print, send) as if its button had been pressed.
-enum class PageDelivery { kSaveAs, kPrint, kEmail, kWord, kPowerPoint, kExcel, kFtp };
 
 // What saving needs from its caller: the owner of messages, the settings, the recent-files list.
 class OutputHost {
@@ -30,6 +28,8 @@ class OutputHost {
   virtual HWND OwnerWindow() = 0;
   virtual AppSettings& Settings() = 0;
   virtual void AddRecentFile(const std::u16string& path) = 0;
+  // Where the Office applications' automation objects come from; null: the system's servers.
+  virtual OfficeServers* Office() { return nullptr; }
 };
 
 // What the dispatch needs from its caller (the capture panel).
@@ -39,8 +39,6 @@ class DeliveryHost : public OutputHost {
   // editor itself (the preview); false when the editor cannot be shown. What the done button
   // opened (a folder, the after-save program) is noted in `outcome`.
   virtual bool ShowInEditor(CaptureResult& result, Destination destination, DeliveryOutcome& outcome) = 0;
-  // Runs a delivery on a hidden editor page that holds the capture.
-  virtual void DeliverFromPage(CaptureResult& result, PageDelivery what, DeliveryOutcome& outcome) = 0;
 };
 
 DeliveryOutcome DispatchCaptureResult(CaptureResult& result, DeliveryHost& host);
@@ -62,5 +60,8 @@ bool ConvertClipboardTo256(HWND owner);
 bool CopyForDelivery(HWND owner, ConstImageView image, const TProgramSettings& settings, bool for_office);
 // The clipboard destination.
 bool ClipboardDelivery(HWND owner, ConstImageView image, const TProgramSettings& settings);
+// Copies the image and has the Office application paste it (started when none runs); its main
+// window in `office_window`. False, with a message shown, when that did not happen.
+bool PasteIntoOffice(ConstImageView image, OfficeApp app, bool activate, OutputHost& host, HWND* office_window);
 
 }  // namespace cv::output

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/text.h"
 #include "message_box_answerer.h"
 #include "output/dispatch.h"
+#include "output/office_automation.h"
+#include "recorder.h"
 
 namespace cv::output {
 namespace {
@@ -17,16 +20,16 @@ class RecordingHost final : public DeliveryHost {
   HWND OwnerWindow() override { return nullptr; }
   AppSettings& Settings() override { return settings; }
   void AddRecentFile(const std::u16string& path) override { recent.push_back(path); }
+  OfficeServers* Office() override { return office.get(); }
   bool ShowInEditor(CaptureResult&, Destination destination, DeliveryOutcome&) override {
     shown_in.push_back(destination);
     return true;
   }
-  void DeliverFromPage(CaptureResult&, PageDelivery, DeliveryOutcome&) override { ++page_deliveries; }
 
   AppSettings settings;
+  std::unique_ptr<OfficeServers> office;
   std::vector<Destination> shown_in;
   std::vector<std::u16string> recent;
-  int page_deliveries = 0;
 };
 
 std::wstring TempPath(const wchar_t* name) {
@@ -102,17 +105,27 @@ TEST(DispatchTest, PaletteAndGreyPicturesReachTheClipboardInTheirColours) {
   EXPECT_EQ(0xFFFFFFu, ClipboardPixel(1, 1));
 }
 
-TEST(DispatchTest, CopyAsWellGoesToTheClipboardExceptForAnOfficePasteWithoutPreview) {
+// Stands in for the applications' automation servers: every call is recorded.
+class StandInServers final : public OfficeServers {
+ public:
+  explicit StandInServers(const wchar_t* app) : session(std::make_shared<officerec::Session>(app)) {}
+  AutoObject Running(const wchar_t*) override { return AutoObject(); }
+  AutoObject Create(const wchar_t*) override { return AutoObject(officerec::NewRecorder(session)); }
+  std::shared_ptr<officerec::Session> session;
+};
+
+TEST(DispatchTest, OfficeDestinationsPasteWithoutTheEditorUnlessPreviewed) {
   struct Case {
     Destination destination;
     bool preview;
-    bool copied;
+    const wchar_t* prog_id;
+    const wchar_t* paste;  // the call that pastes, empty when the capture goes to the editor
   };
   const Case cases[] = {
-      {Destination::kEditor, false, true},
-      {Destination::kWord, false, false},  // the paste itself goes over the clipboard
-      {Destination::kExcel, false, false},
-      {Destination::kPowerPoint, true, true},
+      {Destination::kEditor, false, L"Word.Application", L""},
+      {Destination::kWord, false, L"Word.Application", L"Word.Application: Selection.Paste()"},
+      {Destination::kExcel, false, L"Excel.Application", L"Excel.Application: activeSheet.paste()"},
+      {Destination::kPowerPoint, true, L"PowerPoint.Application", L""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.destination));
@@ -120,12 +133,25 @@ TEST(DispatchTest, CopyAsWellGoesToTheClipboardExceptForAnOfficePasteWithoutPrev
     EmptyClipboard();
     CloseClipboard();
     RecordingHost host;
+    auto servers = std::make_unique<StandInServers>(c.prog_id);
+    const std::shared_ptr<officerec::Session> session = servers->session;
+    host.office = std::move(servers);
     host.settings.program.Set(prog::CaptureDestination, static_cast<int32_t>(c.destination));
     host.settings.program.Set(prog::PreviewInEditor, c.preview);
     host.settings.program.Set(prog::AutoCopyToClipboard, true);
     CaptureResult capture = SmallCapture();
-    DispatchCaptureResult(capture, host);
-    EXPECT_EQ(c.copied, IsClipboardFormatAvailable(CF_DIB) != FALSE);
+    const DeliveryOutcome outcome = DispatchCaptureResult(capture, host);
+    EXPECT_TRUE(outcome.succeeded);
+    // The editor copies as well; a paste goes over the clipboard itself.
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    const std::vector<std::wstring> lines = session->lines();
+    if (*c.paste) {
+      EXPECT_TRUE(host.shown_in.empty());
+      EXPECT_EQ(c.paste, lines.empty() ? std::wstring() : lines.back());
+    } else {
+      EXPECT_EQ(1u, host.shown_in.size());
+      EXPECT_TRUE(lines.empty());
+    }
   }
 }
 

@@ -190,14 +190,14 @@ TEST_F(EditorPageTest, FinishModeShowsTheDoneButton) {
   page().LoadCapture(Flat(64, 64, 0));
   EXPECT_TRUE(Shown(Control(kEdOpen)));
   EXPECT_FALSE(Shown(Control(kEdDone)));
-  page().SetFinishMode(kFinishClipboard);
+  page().SetFinishMode(Destination::kClipboard);
   EXPECT_FALSE(Shown(Control(kEdOpen)));
   EXPECT_FALSE(Shown(Control(kEdSaveAs)));
   EXPECT_FALSE(Shown(Control(kEdOffice)));
   ASSERT_TRUE(Shown(Control(kEdDone)));
   EXPECT_EQ(win::UiText(TextId::kDoneClipboard), TextOf(Control(kEdDone)));
   EXPECT_TRUE(IsWindowEnabled(Control(kEdDone)));
-  page().SetFinishMode(kFinishPrinter);
+  page().SetFinishMode(Destination::kPrinter);
   EXPECT_EQ(win::UiText(TextId::kDonePrinter), TextOf(Control(kEdDone)));
   EXPECT_FALSE(Shown(Control(kEdPrint)));
   EXPECT_FALSE(IsWindowEnabled(Control(kEdDone)));  // printing comes later
@@ -223,7 +223,7 @@ TEST_F(EditorPageTest, TheAutoSaveDoneButtonClosesOnlyAfterASave) {
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
   page().LoadCapture(Flat(30, 20, 0));
-  page().SetFinishMode(kFinishAutoSave);
+  page().SetFinishMode(Destination::kAutoSave);
   ShowWindow(window_->hwnd(), SW_SHOWNOACTIVATE);
   settings_.program.Set(prog::AutoOutputFolder, not_a_folder + u"\\");
   {

@@ -86,6 +86,11 @@ bool EdgeEffectsOn(const EffectsSwitches& s, bool count_fade) {
 }
 }  // namespace
 
+EffectsSwitches EffectsSwitchesOf(const TProgramSettings& s) {
+  return EffectsSwitches{s.Get(prog::UseEffects), s.Get(prog::UseDropShadow), s.Get(prog::UseFrame),
+                         s.Get(prog::UseTornEdge), s.Get(prog::UseFadeEdge)};
+}
+
 uint32_t ShapeFillColour(CaptureMode mode, const EffectsSwitches& s) {
   switch (mode) {
     case CaptureMode::kActiveWindow:

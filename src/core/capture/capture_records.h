@@ -87,6 +87,7 @@ struct EffectsSwitches {
   bool torn_edge = false;    // UseTornEdge
   bool fade_edge = false;    // UseFadeEdge
 };
+EffectsSwitches EffectsSwitchesOf(const TProgramSettings& s);
 
 enum class CaptureMode {
   kActiveWindow,

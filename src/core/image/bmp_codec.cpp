@@ -302,25 +302,44 @@ Result<Image> DecodeDib(Stream& in, const DecodeOptions& options) {
 
 namespace {
 
+// How a prepared image is laid out as a bitmap.
+struct BitmapLayout {
+  Palette palette;
+  int bpp = 24;
+  uint64_t row_bytes = 0;
+  uint64_t pixel_bytes = 0;
+  uint32_t offset = 0;  // from the start of the file header to the pixels
+};
+
+Result<BitmapLayout> LayoutOf(PixelFormat format, const Palette& palette, int width, int height,
+                              bool eight_bit_palette) {
+  BitmapLayout l;
+  if (format == PixelFormat::kGray8) {
+    l.palette = GrayPalette(256);
+    l.bpp = 8;
+  } else if (format == PixelFormat::kIndexed8) {
+    l.palette = palette;
+    l.bpp = eight_bit_palette ? 8 : l.palette.size() <= 2 ? 1 : l.palette.size() <= 16 ? 4 : 8;
+  }
+  l.row_bytes = ((uint64_t(width) * l.bpp + 31) / 32) * 4;
+  l.pixel_bytes = l.row_bytes * uint64_t(height);
+  l.offset = 14 + 40 + static_cast<uint32_t>(l.palette.size()) * 4;
+  if (l.offset + l.pixel_bytes > 0xFFFFFFFFu) return Fail("BMP: image too large");
+  return l;
+}
+
 Status WriteBitmap(ConstImageView image, Stream& out, bool file_header, bool eight_bit_palette = false) {
   if (image.empty()) return Fail("nothing to write");
   auto prepared = detail::PrepareOpaque(image, /*keep_indexed=*/true, /*keep_gray=*/true);
   if (!prepared) return Error{prepared.error()};
   const ConstImageView v = prepared->view;
-
-  Palette palette;
-  int bpp = 24;
-  if (v.format() == PixelFormat::kGray8) {
-    palette = GrayPalette(256);
-    bpp = 8;
-  } else if (v.format() == PixelFormat::kIndexed8) {
-    palette = v.palette();
-    bpp = eight_bit_palette ? 8 : palette.size() <= 2 ? 1 : palette.size() <= 16 ? 4 : 8;
-  }
-  const uint64_t row_bytes = ((uint64_t(v.width()) * bpp + 31) / 32) * 4;
-  const uint64_t pixel_bytes = row_bytes * uint64_t(v.height());
-  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size()) * 4;
-  if (offset + pixel_bytes > 0xFFFFFFFFu) return Fail("BMP: image too large");
+  auto layout = LayoutOf(v.format(), v.palette(), v.width(), v.height(), eight_bit_palette);
+  if (!layout) return Error{layout.error()};
+  const Palette& palette = layout->palette;
+  const int bpp = layout->bpp;
+  const uint64_t row_bytes = layout->row_bytes;
+  const uint64_t pixel_bytes = layout->pixel_bytes;
+  const uint32_t offset = layout->offset;
 
   ByteWriter wr(out);
   if (file_header) {
@@ -368,6 +387,15 @@ Status WriteBitmap(ConstImageView image, Stream& out, bool file_header, bool eig
 Status EncodeBmp(ConstImageView image, Stream& out) { return WriteBitmap(image, out, true); }
 Status EncodeDib(ConstImageView image, Stream& out, bool eight_bit_palette) {
   return WriteBitmap(image, out, false, eight_bit_palette);
+}
+
+Result<uint64_t> DibSize(ConstImageView image, bool eight_bit_palette) {
+  if (image.empty()) return Fail("nothing to write");
+  // The layout needs the prepared format and palette only, not the prepared pixels.
+  const PixelFormat f = detail::OpaqueFormat(image, /*keep_indexed=*/true, /*keep_gray=*/true);
+  auto layout = LayoutOf(f, image.palette(), image.width(), image.height(), eight_bit_palette);
+  if (!layout) return Error{layout.error()};
+  return uint64_t{layout->offset} - 14 + layout->pixel_bytes;
 }
 
 }  // namespace cv

@@ -23,5 +23,7 @@ Status EncodeBmp(ConstImageView image, Stream& out);
 // however few colours its palette has.
 Result<Image> DecodeDib(Stream& in, const DecodeOptions& options = {});
 Status EncodeDib(ConstImageView image, Stream& out, bool eight_bit_palette = false);
+// The number of bytes EncodeDib() writes for the image, so a caller can size its block first.
+Result<uint64_t> DibSize(ConstImageView image, bool eight_bit_palette = false);
 
 }  // namespace cv

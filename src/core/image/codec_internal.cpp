@@ -15,32 +15,28 @@ bool AllGray(const Palette& p) {
 
 }  // namespace
 
+PixelFormat OpaqueFormat(ConstImageView v, bool keep_indexed, bool keep_gray) {
+  switch (v.format()) {
+    case PixelFormat::kGray8: return keep_gray ? PixelFormat::kGray8 : PixelFormat::kBgr24;
+    case PixelFormat::kIndexed8:
+      if (!HasTransparency(v) && keep_indexed) return PixelFormat::kIndexed8;
+      if (!HasTransparency(v) && keep_gray && AllGray(v.palette())) return PixelFormat::kGray8;
+      return PixelFormat::kBgr24;
+    case PixelFormat::kBgr24: return PixelFormat::kBgr24;
+    case PixelFormat::kBgra32: return HasTransparency(v) ? PixelFormat::kBgr24 : PixelFormat::kBgra32;
+  }
+  return PixelFormat::kBgr24;
+}
+
 Result<PreparedView> PrepareOpaque(ConstImageView v, bool keep_indexed, bool keep_gray) {
   PreparedView out;
   out.view = v;
-  const bool transparent = HasTransparency(v);
-  Result<Image> converted = Fail("");
-  switch (v.format()) {
-    case PixelFormat::kGray8:
-      if (keep_gray) return out;
-      converted = ConvertFormat(v, PixelFormat::kBgr24);
-      break;
-    case PixelFormat::kIndexed8:
-      if (!transparent && keep_indexed) return out;
-      if (!transparent && keep_gray && AllGray(v.palette())) {
-        converted = ConvertFormat(v, PixelFormat::kGray8);
-      } else {
-        converted = Flatten(v, Bgra{255, 255, 255, 255});
-      }
-      break;
-    case PixelFormat::kBgr24:
-      return out;
-    case PixelFormat::kBgra32:
-      // Opaque BGRA passes through: the encoders read its first three bytes.
-      if (!transparent) return out;
-      converted = Flatten(v, Bgra{255, 255, 255, 255});
-      break;
-  }
+  const PixelFormat target = OpaqueFormat(v, keep_indexed, keep_gray);
+  // Opaque BGRA passes through: the encoders read its first three bytes.
+  if (target == v.format()) return out;
+  Result<Image> converted = target == PixelFormat::kBgr24 && v.format() != PixelFormat::kGray8
+                                ? Flatten(v, Bgra{255, 255, 255, 255})
+                                : ConvertFormat(v, target);
   if (!converted) return Error{converted.error()};
   out.owned = std::move(*converted);
   out.owned.set_resolution(v.resolution());

@@ -23,6 +23,8 @@ struct PreparedView {
 // every save and copy that loses alpha; an opaque image passes through unchanged. Indexed and grey
 // views without transparency pass through; everything else becomes kBgr24.
 Result<PreparedView> PrepareOpaque(ConstImageView v, bool keep_indexed, bool keep_gray);
+// The format of PrepareOpaque()'s view, without converting anything.
+PixelFormat OpaqueFormat(ConstImageView v, bool keep_indexed, bool keep_gray);
 
 // The checks every decoder makes before allocating its image.
 inline Status CheckDecodeSize(int64_t width, int64_t height, uint64_t max_pixels) {

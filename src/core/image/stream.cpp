@@ -68,6 +68,28 @@ bool SpanStream::Seek(int64_t offset, SeekFrom from) {
   return true;
 }
 
+size_t BufferStream::Read(void* buffer, size_t n) {
+  if (pos_ >= data_.size()) return 0;
+  n = std::min(n, data_.size() - pos_);
+  std::memcpy(buffer, data_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+bool BufferStream::Write(const void* data, size_t n) {
+  if (n > data_.size() - std::min(pos_, data_.size())) return false;
+  if (n) std::memcpy(data_.data() + pos_, data, n);
+  pos_ += n;
+  return true;
+}
+
+bool BufferStream::Seek(int64_t offset, SeekFrom from) {
+  const int64_t p = NewPosition(offset, from, pos_, data_.size());
+  if (p < 0 || static_cast<uint64_t>(p) > data_.size()) return false;
+  pos_ = static_cast<size_t>(p);
+  return true;
+}
+
 Result<std::unique_ptr<FileStream>> FileStream::Open(std::u16string_view path, FileMode mode) {
   if (path.empty()) return Fail("empty file name");
 #ifdef _WIN32

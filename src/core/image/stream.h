@@ -67,6 +67,23 @@ class SpanStream final : public Stream {
   size_t pos_ = 0;
 };
 
+// Writes into a block of fixed size owned by someone else (a clipboard block); writing past its end
+// fails and writes nothing.
+class BufferStream final : public Stream {
+ public:
+  explicit BufferStream(std::span<uint8_t> bytes) : data_(bytes) {}
+
+  size_t Read(void* buffer, size_t n) override;
+  bool Write(const void* data, size_t n) override;
+  bool Seek(int64_t offset, SeekFrom from) override;
+  int64_t Tell() override { return static_cast<int64_t>(pos_); }
+  int64_t Size() override { return static_cast<int64_t>(data_.size()); }
+
+ private:
+  std::span<uint8_t> data_;
+  size_t pos_ = 0;
+};
+
 enum class FileMode : uint8_t {
   kRead,       // existing file, read only
   kCreate,     // new or truncated file, written (and read back)

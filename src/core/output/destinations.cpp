@@ -4,24 +4,43 @@
 
 #include "core/output/text_edit.h"
 #include "core/text/texts.h"
+#include "core/view/editor_pictures.h"
 
 namespace cv {
 
 namespace {
 
+using R = DeliveryRoute;
+constexpr OfficeApp kNoApp = OfficeApp::kWord;  // read only for the Office route
 constexpr std::array<DestinationInfo, kDestinationCount> kDestinations = {{
-    {Destination::kEditor, Text(TextId::kToEditor), Text(TextId::kToEditor)},
-    {Destination::kClipboard, Text(TextId::kToClipboard), Text(TextId::kToClipboard)},
-    {Destination::kSaveAs, Text(TextId::kToFile), Text(TextId::kToFile)},
-    {Destination::kAutoSave, Text(TextId::kToAutoSave), Text(TextId::kToAutoSaveTray)},
-    {Destination::kPrinter, Text(TextId::kToPrinter), Text(TextId::kToPrinter)},
-    {Destination::kEmail, Text(TextId::kToEmail), Text(TextId::kToEmail)},
-    {Destination::kWord, Text(TextId::kToWord), Text(TextId::kToWord)},
-    {Destination::kPowerPoint, Text(TextId::kToPowerPoint), Text(TextId::kToPowerPoint)},
-    {Destination::kFtp, Text(TextId::kToFtp), Text(TextId::kToFtp)},
-    {Destination::kDraw, Text(TextId::kToDraw), Text(TextId::kToDrawTray)},
-    {Destination::kExcel, Text(TextId::kToExcel), Text(TextId::kToExcel)},
+    {Destination::kEditor, Text(TextId::kToEditor), Text(TextId::kToEditor), R::kEditor, kNoApp, {}, kImgDone, true},
+    {Destination::kClipboard, Text(TextId::kToClipboard), Text(TextId::kToClipboard), R::kClipboard, kNoApp,
+     Text(TextId::kDoneClipboard), kImgClipboard, true},
+    {Destination::kSaveAs, Text(TextId::kToFile), Text(TextId::kToFile), R::kSaveAs, kNoApp, Text(TextId::kDoneFile),
+     kImgSaveAs, true},
+    {Destination::kAutoSave, Text(TextId::kToAutoSave), Text(TextId::kToAutoSaveTray), R::kAutoSave, kNoApp,
+     Text(TextId::kDoneAutoSave), kImgAutoSave, true},
+    {Destination::kPrinter, Text(TextId::kToPrinter), Text(TextId::kToPrinter), R::kPrinter, kNoApp,
+     Text(TextId::kDonePrinter), kImgPrint, false},
+    {Destination::kEmail, Text(TextId::kToEmail), Text(TextId::kToEmail), R::kEmail, kNoApp, Text(TextId::kDoneEmail),
+     kImgEmail, false},
+    {Destination::kWord, Text(TextId::kToWord), Text(TextId::kToWord), R::kOffice, OfficeApp::kWord,
+     Text(TextId::kDoneWord), kImgWord, true},
+    {Destination::kPowerPoint, Text(TextId::kToPowerPoint), Text(TextId::kToPowerPoint), R::kOffice,
+     OfficeApp::kPowerPoint, Text(TextId::kDonePowerPoint), kImgPowerPoint, true},
+    {Destination::kFtp, Text(TextId::kToFtp), Text(TextId::kToFtp), R::kFtp, kNoApp, Text(TextId::kDoneFtp), kImgFtp,
+     false},
+    {Destination::kDraw, Text(TextId::kToDraw), Text(TextId::kToDrawTray), R::kDraw, kNoApp, {}, kImgDone, true},
+    {Destination::kExcel, Text(TextId::kToExcel), Text(TextId::kToExcel), R::kOffice, OfficeApp::kExcel,
+     Text(TextId::kDoneExcel), kImgExcel, true},
 }};
+constexpr bool RowsInCodeOrder() {
+  for (size_t i = 0; i < kDestinations.size(); ++i) {
+    if (static_cast<size_t>(kDestinations[i].code) != i) return false;
+  }
+  return true;
+}
+static_assert(RowsInCodeOrder(), "a destination's row is found by its code");
 
 
 std::u16string Number(int32_t n) { return output_text::ZeroPadded(n, 0); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/output/office_targets.h"
 #include "core/settings/settings_object.h"
 
 namespace cv {
@@ -27,10 +28,30 @@ enum class Destination : int32_t {
 };
 inline constexpr int32_t kDestinationCount = 11;
 
+// How a capture reaches a destination.
+enum class DeliveryRoute {
+  kEditor,     // shown in the editor
+  kDraw,       // shown on the Draw board (skipping the editor)
+  kClipboard,  // copied
+  kAutoSave,   // saved without asking, named by the template
+  kSaveAs,     // saved where the save dialog says
+  kPrinter,
+  kEmail,
+  kOffice,     // pasted into an Office application
+  kFtp,        // uploaded
+};
+
+// One row per destination: everything that differs between them is here, so a new destination
+// is one more row (and its route).
 struct DestinationInfo {
   Destination code;
   std::u16string_view toolbarCaption;  // the panel's output menu, and the output button's hint
   std::u16string_view trayCaption;     // the tray's output submenu
+  DeliveryRoute route;
+  OfficeApp office;                    // the application of the Office route
+  std::u16string_view doneCaption;     // the editor's done button when previewed first (empty: none)
+  int donePicture;                     // that button's picture in the editor's strips
+  bool built;                          // false: its delivery comes in a later version
 };
 
 // All eleven, in code order (the menus list them in this order).

@@ -14,7 +14,7 @@ enum class ValueType : uint8_t {
   kBool,
   kInt,
   kColour,
-  kText,      // ANSI text in the original program; held as UTF-16 here
+  kText,      // stored as ANSI text in the settings stream; held as UTF-16 here
   kWideText,
   kFontStyles,
 };

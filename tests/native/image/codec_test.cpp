@@ -252,6 +252,29 @@ TEST(Codecs, ClipboardDibsRoundTripWithoutTheFileHeader) {
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(test::MaxDiff(*back, img), 0);
   }
+  // The size a caller allocates first is what the codec then writes, for every format it prepares
+  // differently: grey, palettes small and large, a palette with a transparent colour, transparency.
+  Image see_through = test::Pattern(13, 7, PixelFormat::kIndexed8);
+  Palette pal = see_through.palette();
+  pal[0].a = 0;
+  see_through.set_palette(pal);
+  Image opaque_alpha = test::Pattern(13, 7, PixelFormat::kBgra32);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 13; ++x) opaque_alpha.row(y)[x * 4 + 3] = 255;
+  const Image grey = test::Pattern(13, 7, PixelFormat::kGray8);
+  const Image indexed = test::Pattern(13, 7, PixelFormat::kIndexed8);
+  const Image dot = test::Pattern(1, 1, PixelFormat::kBgr24);
+  const Image alpha = test::Pattern(13, 7, PixelFormat::kBgra32);
+  for (const Image* p : std::initializer_list<const Image*>{&grey, &indexed, &dot, &alpha, &see_through, &opaque_alpha}) {
+    const Image& img = *p;
+    for (bool eight_bit : {false, true}) {
+      MemoryStream m;
+      ASSERT_TRUE(EncodeDib(img, m, eight_bit).ok());
+      auto size = DibSize(img, eight_bit);
+      ASSERT_TRUE(size.ok()) << size.error();
+      EXPECT_EQ(*size, m.bytes().size()) << int(img.format()) << " " << eight_bit;
+    }
+  }
 }
 
 TEST(Codecs, FormatsByExtensionAndByContent) {

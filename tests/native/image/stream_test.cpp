@@ -32,6 +32,17 @@ TEST(SpanStream, ReadsButNeverWritesOrSeeksOutside) {
   EXPECT_FALSE(s.ReadExact(&b, 1));
 }
 
+TEST(BufferStream, FillsItsBlockAndRefusesToWritePastIt) {
+  uint8_t block[4] = {};
+  BufferStream s(block);
+  ASSERT_TRUE(s.Write("ab", 2));
+  EXPECT_FALSE(s.Write("cde", 3));  // would overrun: nothing of it is written
+  ASSERT_TRUE(s.Write("cd", 2));
+  EXPECT_FALSE(s.Write("e", 1));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4), "abcd");
+  EXPECT_FALSE(s.Seek(5, SeekFrom::kBegin));
+}
+
 TEST(FileStream, RoundTripsUnderAUnicodeName) {
   test::TempDir dir;
   const std::u16string path = dir.File16("截图 1.bin");

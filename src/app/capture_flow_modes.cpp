@@ -1,8 +1,8 @@
-// The interactive capture modes of the panel: each grabs the frozen screen, lets its overlay choose
+// The interactive capture modes: each grabs the frozen screen, lets its overlay choose
 // what to take, and cuts that out of the frozen screen.
 #include <windows.h>
 
-#include "app/capture_panel.h"
+#include "app/capture_flow.h"
 #include "capture/freehand_capture.h"
 #include "capture/rect_capture.h"
 #include "capture/screen_grab.h"
@@ -12,20 +12,11 @@
 
 namespace cv::app {
 
-namespace {
-
-EffectsSwitches SwitchesOf(const TProgramSettings& s) {
-  return EffectsSwitches{s.Get(prog::UseEffects), s.Get(prog::UseDropShadow), s.Get(prog::UseFrame),
-                         s.Get(prog::UseTornEdge), s.Get(prog::UseFadeEdge)};
-}
-
-}  // namespace
-
-std::optional<output::CaptureResult> TMainPanel::WindowObjectMode() {
-  auto& s = settings_.program;
+std::optional<output::CaptureResult> CaptureFlow::WindowObjectMode() {
+  auto& s = settings();
   const DesktopLayout desktop = capture::CurrentDesktopLayout();
   auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
-  CloseRunningCrosshair();
+  host_.CloseRunningCrosshair();
   if (!grab) return std::nullopt;
   // The frame width decides the rounded corners; the user may have changed it since the start.
   SystemFacts facts = capture::CurrentSystemFacts();
@@ -36,7 +27,7 @@ std::optional<output::CaptureResult> TMainPanel::WindowObjectMode() {
   capture::TWindowCapture overlay(*grab, desktop, map, s, repeat_);
   if (!overlay.RunModal() || overlay.chosen().empty()) return std::nullopt;
   const ShapeCut cut = overlay.several() ? CutWindows(overlay.chosen()).cut : CutWindow(*overlay.chosen().front());
-  const uint32_t fill = ShapeFillColour(CaptureMode::kWindowObject, SwitchesOf(s));
+  const uint32_t fill = ShapeFillColour(CaptureMode::kWindowObject, EffectsSwitchesOf(s));
   auto picture = CutWindowImage(grab->view(), cut, fill);
   if (!picture) return std::nullopt;
   if (overlay.several()) {
@@ -51,11 +42,11 @@ std::optional<output::CaptureResult> TMainPanel::WindowObjectMode() {
   return FinishImage(std::move(result));
 }
 
-std::optional<output::CaptureResult> TMainPanel::RectangleMode() {
-  auto& s = settings_.program;
+std::optional<output::CaptureResult> CaptureFlow::RectangleMode() {
+  auto& s = settings();
   const DesktopLayout desktop = capture::CurrentDesktopLayout();
   auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
-  CloseRunningCrosshair();
+  host_.CloseRunningCrosshair();
   if (!grab) return std::nullopt;
   capture::TRectCapture overlay(*grab, desktop, s, repeat_);
   if (!overlay.RunModal() || !overlay.selection()) return std::nullopt;
@@ -67,17 +58,17 @@ std::optional<output::CaptureResult> TMainPanel::RectangleMode() {
   return FinishImage(std::move(result));
 }
 
-std::optional<output::CaptureResult> TMainPanel::FreehandMode() {
-  auto& s = settings_.program;
+std::optional<output::CaptureResult> CaptureFlow::FreehandMode() {
+  auto& s = settings();
   const DesktopLayout desktop = capture::CurrentDesktopLayout();
   auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
-  CloseRunningCrosshair();
+  host_.CloseRunningCrosshair();
   if (!grab) return std::nullopt;
   capture::TFreehandCapture overlay(*grab, desktop, s, repeat_);
   if (!overlay.RunModal()) return std::nullopt;
   const auto cut = CutPolygon(overlay.outline());
   if (!cut) return std::nullopt;
-  const uint32_t fill = ShapeFillColour(CaptureMode::kFreehand, SwitchesOf(s));
+  const uint32_t fill = ShapeFillColour(CaptureMode::kFreehand, EffectsSwitchesOf(s));
   auto picture = CutWindowImage(grab->view(), *cut, fill);
   if (!picture) return std::nullopt;
   output::CaptureResult result;

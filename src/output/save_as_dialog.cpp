@@ -1,4 +1,4 @@
-#include "editor/save_as_dialog.h"
+#include "output/save_as_dialog.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -15,7 +15,7 @@
 #include "resources/dialog_ids.h"
 #include "common/ui_text.h"
 
-namespace cv::editor {
+namespace cv::output {
 
 namespace {
 
@@ -239,4 +239,4 @@ std::optional<SaveAsAnswer> RunSaveAsDialog(const SaveAsRequest& request) {
   return answer;
 }
 
-}  // namespace cv::editor
+}  // namespace cv::output

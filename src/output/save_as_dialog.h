@@ -14,7 +14,7 @@
 #include "core/pdf/page_options.h"
 #include "resources/dialog_ids.h"
 
-namespace cv::editor {
+namespace cv::output {
 
 struct SaveAsRequest {
   HWND owner = nullptr;
@@ -68,4 +68,4 @@ enum SaveAsOptionControl : int {
   kSaveOptPdfSetup = IDC_SAVE_PDF_SETUP,
 };
 
-}  // namespace cv::editor
+}  // namespace cv::output
