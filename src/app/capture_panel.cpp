@@ -16,6 +16,7 @@
 #include "capture/screen_grab.h"
 #include "common/os_version.h"
 #include "common/sounds.h"
+#include "common/stage_clock.h"
 #include "common/text.h"
 #include "core/output/destinations.h"
 #include "editor/editor_window.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr wchar_t kPanelClass[] = L"CorvaneScreenCapturePanel";
 constexpr UINT_PTR kStartUpTimer = 1;
 constexpr UINT_PTR kMemoryTimer = 2;
-constexpr UINT_PTR kCaptureTimer = 3;
 constexpr UINT_PTR kMousePosTimer = 4;
 constexpr UINT_PTR kTaskbarTimer = 5;
 // Posted once the panel is up, to show the hotkey conflicts found while it was being made.
@@ -36,6 +36,8 @@ constexpr UINT kMsgShowHeldBackMessage = WM_APP + 3;
 // Posted to ourselves: "CVQuitNow" arrives inside a synchronous send, and the window must not be
 // destroyed from inside that message.
 constexpr UINT kMsgQuitNow = WM_APP + 2;
+// Posted by a hotkey: its command runs once the hotkey message has been handled.
+constexpr UINT kMsgRunHotkey = WM_APP + 4;
 
 UINT TaskbarCreatedMessage() {
   static const UINT msg = RegisterWindowMessageW(L"TaskbarCreated");
@@ -56,7 +58,6 @@ TMainPanel::TMainPanel(StartMode mode)
     : mode_(std::move(mode)),
       startup_timer_(*this, kStartUpTimer),
       memory_timer_(*this, kMemoryTimer),
-      capture_timer_(*this, kCaptureTimer),
       mouse_pos_timer_(*this, kMousePosTimer),
       taskbar_timer_(*this, kTaskbarTimer) {}
 
@@ -239,27 +240,27 @@ std::wstring TMainPanel::RegisterHotkeys() {
 }
 
 void TMainPanel::OnHotkey(int modifiers, int virtual_key) {
+  win::NoteStage("hotkey");
   if (!win::Flags().ready) return;
   const auto number = MatchHotkey(ReadHotkeys(settings_.program), modifiers, virtual_key);
   if (!number) return;
-  // The command runs from the timer, after the hotkey message has been handled.
+  // The command runs from a posted message, after the hotkey message has been handled.
   pending_hotkey_ = *number;
-  capture_timer_.Start(30);
+  PostMessageW(hwnd(), kMsgRunHotkey, 0, 0);
 }
 
-void TMainPanel::OnCaptureTimer() {
-  capture_timer_.Stop();
+void TMainPanel::RunPendingHotkey() {
   // A command started from here may still be running (an overlay, or the editor it opened, runs
   // its own loop inside it): another one comes in only when that editor is open and idle.
-  if (capture_timer_running_ && !EditorTakesCommands()) return;
+  if (hotkey_command_running_ && !EditorTakesCommands()) return;
   // Set while the command runs and put back however it ends, so that a command that throws does
   // not leave the hotkeys dead.
   struct Running {
     bool& flag;
     const bool before = flag;
     ~Running() { flag = before; }
-  } running{capture_timer_running_};
-  capture_timer_running_ = true;
+  } running{hotkey_command_running_};
+  hotkey_command_running_ = true;
   const CommandInfo* command = FindCommandForHotkey(pending_hotkey_);
   pending_hotkey_ = 0;
   // Busy with an open editor, the hotkeys of the commands that work into it still run: the
@@ -268,7 +269,7 @@ void TMainPanel::OnCaptureTimer() {
   // nothing.
   if (command && command->built &&
       (!win::Flags().busy || (command->while_busy == WhileBusy::kIntoEditor && EditorTakesCommands()))) {
-    RunCommand(command->id, CommandSender::kCaptureTimer);
+    RunCommand(command->id, CommandSender::kHotkey);
   }
 }
 
@@ -276,7 +277,7 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
   const CommandInfo* info = FindCommand(id);
   if (!info) return false;
   if (!info->built) {
-    if (sender == CommandSender::kCaptureTimer) return true;
+    if (sender == CommandSender::kHotkey) return true;
     // A toolbar tool takes the place of a running crosshair.
     if (info->item) CloseRunningCrosshair();
     NotAvailableYet();
@@ -292,7 +293,7 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
   }
   switch (id) {
     case kCmdCrosshair:
-      CrosshairCommand(sender != CommandSender::kCaptureTimer);
+      CrosshairCommand(sender != CommandSender::kHotkey);
       return true;
     case kCmdRecorder:
       ScreenRecorderCommand();
@@ -456,6 +457,9 @@ LRESULT TMainPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         held_back_message_.clear();
         win::ShowMessage(hwnd(), text, win::MessageIcon::kInformation);
       }
+      return 0;
+    case kMsgRunHotkey:
+      RunPendingHotkey();
       return 0;
     case kMsgQuitNow:
       if (open_editor_) {
@@ -916,8 +920,6 @@ void TMainPanel::OnTimer(UINT_PTR id) {
     OnMousePosTimer();
   } else if (id == kTaskbarTimer) {
     if (collapsed_ && IsWindowVisible(hwnd())) ReassertTopmost();
-  } else if (id == kCaptureTimer) {
-    OnCaptureTimer();
   } else if (id == kMemoryTimer) {
     // The interval lengthens 2 s, 5 s, 10 s, then stays at 30 s.
     const UINT next = memory_timer_.interval() < 5000 ? 5000 : memory_timer_.interval() < 10000 ? 10000 : 30000;

@@ -75,7 +75,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   // Registers the hotkeys, refreshes the hints, and returns the conflict message (maybe empty).
   std::wstring RegisterHotkeys();
   void OnHotkey(int modifiers, int virtual_key);
-  void OnCaptureTimer();
+  void RunPendingHotkey();
   void LayOutToolbar();
   void PlaceAtStartUp();
   // The auto-hide bar (panel_autohide.cpp).
@@ -159,12 +159,11 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   TrayIcon tray_;
   win::Timer startup_timer_;
   win::Timer memory_timer_;
-  win::Timer capture_timer_;
   win::Timer mouse_pos_timer_;
   win::Timer taskbar_timer_;
   HotkeyRegistry hotkeys_;
   int pending_hotkey_ = 0;
-  bool capture_timer_running_ = false;
+  bool hotkey_command_running_ = false;
 
   CaptureFlow capture_{*this};
 

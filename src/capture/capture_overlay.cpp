@@ -7,6 +7,8 @@
 #include "common/message_pump.h"
 #include "core/capture/desktop.h"
 
+#include "common/stage_clock.h"
+
 namespace cv::capture {
 
 namespace {
@@ -199,6 +201,11 @@ LRESULT CaptureOverlay::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void CaptureOverlay::OnPaint(HDC dc, const RECT&) {
   BitBlt(dc, 0, 0, frozen_.width(), frozen_.height(), frozen_dc_, 0, 0, SRCCOPY);
   OverlayPaint(dc);
+  if (!painted_) {
+    GdiFlush();
+    win::NoteStage("overlay-painted");
+    painted_ = true;
+  }
 }
 
 }  // namespace cv::capture
