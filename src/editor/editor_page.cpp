@@ -330,7 +330,7 @@ void EditorPage::UpdateStatusBar() {
   GetTextExtentPoint32W(dc, texts[0].c_str(), static_cast<int>(texts[0].size()), &size);
   SelectObject(dc, old);
   ReleaseDC(status_, dc);
-  const view::StatusWidths w = view::StatusPanelWidths(size.cx, bar.right);
+  const view::StatusWidths w = view::StatusPanelWidths(size.cx, bar.right, win::SystemScale());
   if (!std::equal(std::begin(w.panel), std::end(w.panel), std::begin(status_widths_))) {
     std::copy(std::begin(w.panel), std::end(w.panel), std::begin(status_widths_));
     int edges[4];
