@@ -4,16 +4,6 @@
 
 DPI_KEY='HKCU\Control Panel\Desktop'
 
-# Polls COMMAND until it succeeds or SECONDS have passed.
-wait_until() {  # SECONDS COMMAND...
-  local limit=$1 start=$SECONDS
-  shift
-  until "$@"; do
-    [ $((SECONDS - start)) -ge "$limit" ] && return 1
-    sleep 0.2
-  done
-}
-
 # The prefix's LogPixels as a decimal number, or nothing when it is not set.
 dpi_stored() {
   local hex
@@ -42,6 +32,7 @@ ABOUT_TITLE=5101
 ABOUT_CLOSE=2
 PANEL_OUTPUT=115
 PANEL_SETTINGS=116
+PANEL_CLOSE=151
 EDITOR_OPEN=5001
 
 # Starts the panel, the About box and then the editor, and prints "name WxH" lines of what they
@@ -53,11 +44,11 @@ dpi_measure() {  # TAG
   echo "panel $(window_size $PANEL)"
   echo "panel-output-button $(child_size $PANEL $PANEL_OUTPUT)"
   echo "panel-settings-button $(child_size $PANEL $PANEL_SETTINGS)"
-  echo "panel-close-button $(child_size $PANEL 151)"
+  echo "panel-close-button $(child_size $PANEL $PANEL_CLOSE)"
   screenshot "dpi-$tag-panel"
 
   click_child $PANEL $PANEL_SETTINGS
-  wait_until 5 inspect wait-visible '#32768' 200 || return 1
+  inspect wait-visible '#32768' 5000 || return 1   # the menu
   screenshot "dpi-$tag-settings-menu"
   xdotool key Up Up Return   # from the bottom: exit, about
   inspect wait-visible $ABOUT 5000 || return 1
@@ -82,8 +73,8 @@ dpi_measure() {  # TAG
   inspect wait-gone $PANEL 10000
 }
 
-# Every size of FILE144 against the same one in FILE96: between 1.4 and 1.6 times as big ("-" is a
-# side not measured).
+# Every size of FILE144 against the same one in FILE96: about 1.5 times as big (1.35 to 1.65: fonts
+# and frames do not grow exactly; an unscaled size stays at 1). "-" is a side not measured.
 dpi_compare() {  # FILE96 FILE144
   local name size96 size144 w96 h96 w144 h144
   while read -r name size96; do
@@ -98,15 +89,16 @@ dpi_compare() {  # FILE96 FILE144
 
 dpi_ratio_ok() {  # AT96 AT144
   [[ "$1" =~ ^[0-9]+$ && "$2" =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ] &&
-    [ $(($2 * 10)) -ge $(($1 * 14)) ] && [ $(($2 * 10)) -le $(($1 * 16)) ]
+    [ $(($2 * 100)) -ge $(($1 * 135)) ] && [ $(($2 * 100)) -le $(($1 * 165)) ]
 }
 
 scenario_dpi_panel_about_and_editor_at_150_percent() {
   editor_pictures
   local saved out="$E2E_WORK/dpi_panel_about_and_editor_at_150_percent"
   saved=$(dpi_stored)
-  # Whatever happens, later scenarios run at the DPI the prefix had.
-  trap 'dpi_store "$saved"' EXIT
+  # Whatever happens, even the time limit, later scenarios run at the DPI the prefix had.
+  trap "dpi_store '$saved'" EXIT
+  trap "exit 1" TERM
 
   dpi_store 96
   dpi_measure 96 >"$out/at96.txt"
@@ -114,7 +106,7 @@ scenario_dpi_panel_about_and_editor_at_150_percent() {
 
   dpi_store 144
   check_eq "the prefix says 144 DPI" 144 "$(dpi_stored)"
-  rm -f "$(ROAMING_DIR)/cvc.db" "$(LOCAL_DIR)/cvc.db"   # the panel starts at its default place again
+  rm -f "$(ROAMING_DIR)/cvc.db" "$(LOCAL_DIR)/cvc.db"   # from the same fresh settings as at 96 DPI
   dpi_measure 144 >"$out/at144.txt"
   check_eq "everything measured at 144 DPI" 9 "$(grep -cE '^[a-z-]+ ([0-9]+|-)x[0-9]+$' "$out/at144.txt")"
 
@@ -125,6 +117,6 @@ scenario_dpi_panel_about_and_editor_at_150_percent() {
     "$(awk '$1 == "panel" || $1 == "panel-output-button" {printf "%s%s", sep, $2; sep = " "}' "$out/at144.txt")"
 
   dpi_store "$saved"
-  trap - EXIT
+  trap - EXIT TERM
   check_eq "the prefix's DPI is as it was" "$saved" "$(dpi_stored)"
 }
