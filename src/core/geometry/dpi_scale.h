@@ -15,7 +15,6 @@ class DpiScale {
   constexpr explicit DpiScale(int dpi) : dpi_(dpi > 0 ? dpi : kBaseDpi) {}
 
   constexpr int dpi() const { return dpi_; }
-  constexpr bool unscaled() const { return dpi_ == kBaseDpi; }
   // A length written in 96-DPI units, in pixels at this DPI.
   constexpr int operator()(int at_96dpi) const {
     const int64_t product = static_cast<int64_t>(at_96dpi < 0 ? -at_96dpi : at_96dpi) * dpi_;

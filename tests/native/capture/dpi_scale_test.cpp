@@ -17,8 +17,6 @@ TEST(DpiScale, RoundsToTheNearestPixelHalvesAwayFromZero) {
   for (const Case& c : cases) {
     EXPECT_EQ(DpiScale(c.dpi)(c.value), c.expected) << c.dpi << " dpi, " << c.value;
   }
-  EXPECT_TRUE(DpiScale().unscaled());
-  EXPECT_FALSE(DpiScale(144).unscaled());
   EXPECT_EQ(DpiScale(-1).dpi(), 96);
 }
 
