@@ -83,17 +83,18 @@ PanelVisibility TMainPanel::Visibility() const {
 }
 
 bool TMainPanel::Create() {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 32, 32, 0));
-  icon_small_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
+  icon_ = win::LoadIconAt96(IDI_APP, 32);
+  icon_small_ = win::LoadIconAt96(IDI_APP, 16);
   RegisterWindowClass(kPanelClass, CS_DBLCLKS | CS_DROPSHADOW, icon_, LoadCursorW(nullptr, IDC_ARROW), nullptr,
                       icon_small_);
-  images_small_.Load(IDB_TOOLBAR16);
-  images_big_.Load(IDB_TOOLBAR22);
+  // The pictures at the screen's DPI, from the strip that scales best to it.
+  const geo::DpiScale scale = win::SystemScale();
+  images_small_.LoadForSize({{IDB_TOOLBAR16, 16}, {IDB_TOOLBAR22, 22}}, PanelImageSize(false, scale));
+  images_big_.LoadForSize({{IDB_TOOLBAR16, 16}, {IDB_TOOLBAR22, 22}}, PanelImageSize(true, scale));
 
   // Settings first: the panel's size comes from them.
   settings_.Load();
-  layout_ = ComputePanelLayout(Visibility());
+  layout_ = ComputePanelLayout(Visibility(), scale);
 
   DWORD ex_style = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   const bool invisible_start = mode_.kind == StartKind::kEditorOnly || mode_.kind == StartKind::kSilent;
@@ -192,8 +193,9 @@ void TMainPanel::OnStartUpTimer() {
 
 void TMainPanel::LayOutToolbar() {
   buttons_.clear();
-  layout_ = ComputePanelLayout(Visibility());
-  const win::ImageStrip* images = layout_.image_size > 16 ? &images_big_ : &images_small_;
+  const PanelVisibility visibility = Visibility();
+  layout_ = ComputePanelLayout(visibility, win::SystemScale());
+  const win::ImageStrip* images = visibility.bigger_buttons ? &images_big_ : &images_small_;
   for (const auto& item : layout_.items) {
     const CommandInfo* info = FindCommandForItem(item.item);
     if (!info) continue;  // separators are painted by the panel
@@ -210,8 +212,10 @@ void TMainPanel::LayOutToolbar() {
   }
   if (hwnd()) {
     SetWindowPos(hwnd(), nullptr, 0, 0, layout_.width, layout_.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    MoveWindow(minimize_button_.hwnd(), layout_.minimize_button.left, layout_.minimize_button.top, 18, 18, FALSE);
-    MoveWindow(close_button_.hwnd(), layout_.close_button.left, layout_.close_button.top, 18, 18, FALSE);
+    for (auto [button, place] : {std::pair{&minimize_button_, layout_.minimize_button},
+                                 std::pair{&close_button_, layout_.close_button}}) {
+      MoveWindow(button->hwnd(), place.left, place.top, place.width, place.height, FALSE);
+    }
     InvalidateRect(hwnd(), nullptr, TRUE);
   }
 }
@@ -374,15 +378,14 @@ void TMainPanel::PaintPanel(HDC dc) {
   SelectObject(dc, old_pen);
   DeleteObject(shine);
 
-  if (icon_small_) DrawIconEx(dc, title.left + 2, title.top + 3, icon_small_, 16, 16, 0, nullptr, DI_NORMAL);
-  HFONT font = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma");
-  HGDIOBJ old_font = SelectObject(dc, font);
+  const PanelRect& icon = layout_.app_icon;
+  if (icon_small_) DrawIconEx(dc, icon.left, icon.top, icon_small_, icon.width, icon.height, 0, nullptr, DI_NORMAL);
+  HGDIOBJ old_font = SelectObject(dc, win::Font(win::UiFont::kPanelTitle));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, look.title_text);
-  RECT text_rect{title.left + 22, title.top, layout_.minimize_button.left - 4, title.bottom};
+  RECT text_rect = ToRect(layout_.caption);
   DrawTextW(dc, L"Corvane Capture", -1, &text_rect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
   SelectObject(dc, old_font);
-  DeleteObject(font);
 
   HPEN sep = CreatePen(PS_SOLID, 1, look.separator);
   HPEN sep_light = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
@@ -390,11 +393,13 @@ void TMainPanel::PaintPanel(HDC dc) {
     if (item.item != PanelItem::kSeparator) continue;
     const int x = item.rect.left + item.rect.width / 2;
     SelectObject(dc, sep);
-    MoveToEx(dc, x, item.rect.top + 4, nullptr);
-    LineTo(dc, x, item.rect.top + item.rect.height - 4);
+    const int top = item.rect.top + layout_.separator_inset;
+    const int bottom = item.rect.top + item.rect.height - layout_.separator_inset;
+    MoveToEx(dc, x, top, nullptr);
+    LineTo(dc, x, bottom);
     SelectObject(dc, sep_light);
-    MoveToEx(dc, x + 1, item.rect.top + 4, nullptr);
-    LineTo(dc, x + 1, item.rect.top + item.rect.height - 4);
+    MoveToEx(dc, x + 1, top, nullptr);
+    LineTo(dc, x + 1, bottom);
   }
   SelectObject(dc, old_pen);
   DeleteObject(sep);
@@ -427,7 +432,7 @@ LRESULT TMainPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MEASUREITEM: {
       auto& m = *reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
       if (m.CtlType != ODT_MENU || !m.itemData) break;
-      m.itemWidth = static_cast<UINT>(images_small_.size()) + 3;  // a little air before the caption
+      m.itemWidth = static_cast<UINT>(images_small_.size() + win::Scale(3));  // a little air before the caption
       m.itemHeight = static_cast<UINT>(images_small_.size());
       return TRUE;
     }

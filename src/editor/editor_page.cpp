@@ -24,7 +24,7 @@ constexpr int kViewId = 100;
 constexpr int kStatusId = 101;
 constexpr UINT_PTR kCheckerTimer = 1;
 constexpr UINT_PTR kWatcherTimer = 2;
-constexpr int kSeparatorWidth = 9;
+constexpr int kSeparatorWidth = 9;  // at 96 DPI
 constexpr int kSeparator = 0;
 constexpr int kPageSeparator = -1;  // shown with the page buttons only
 
@@ -60,9 +60,10 @@ HWND EditorPage::MessageOwner() const { return window_.visible() ? window_.hwnd(
 
 bool EditorPage::Create(HWND parent, const RECT& rect) {
   RegisterWindowClass(kPageClass, CS_DBLCLKS, nullptr, LoadCursorW(nullptr, IDC_ARROW), nullptr);
-  images24_.Load(IDB_EDITOR24);
-  images16_.Load(IDB_EDITOR16);
-  panel_images16_.Load(IDB_TOOLBAR16);
+  // The pictures at the screen's DPI, from the strip that scales best to it.
+  images24_.LoadForSize({{IDB_EDITOR16, 16}, {IDB_EDITOR24, 24}}, win::Scale(24));
+  images16_.LoadForSize({{IDB_EDITOR16, 16}, {IDB_EDITOR24, 24}}, win::Scale(16));
+  panel_images16_.LoadForSize({{IDB_TOOLBAR16, 16}, {IDB_TOOLBAR22, 22}}, win::Scale(16));
   if (!Window::Create(kPageClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, rect.left,
                       rect.top, rect.right - rect.left, rect.bottom - rect.top, parent, nullptr)) {
     return false;
@@ -175,7 +176,7 @@ void EditorPage::UpdateToolbarVisibility() {
   RECT rc;
   GetClientRect(hwnd(), &rc);
   const int monitor_width = MonitorWidth();
-  const int dpi = win::ScreenDpi();
+  const int dpi = win::SystemDpi();
   const bool vista = win::OsGeneration() >= 7 || win::OsGeneration() == -1;
   const bool finishing = Finishing(finish_mode_);
   const bool resize = view::ShowResizeButton(monitor_width, dpi);
@@ -204,11 +205,11 @@ void EditorPage::LayOutToolbar(int width) {
   bool last_was_separator = true;  // no separator at the start or twice in a row
   for (auto& t : tools_) {
     if (t.id <= 0) {
-      t.width = kSeparatorWidth;
+      t.width = win::Scale(kSeparatorWidth);
       const bool show = t.visible && !last_was_separator;
       t.left = show ? x : -1;
       if (show) {
-        x += kSeparatorWidth;
+        x += t.width;
         last_was_separator = true;
       }
       continue;
@@ -296,7 +297,7 @@ void EditorPage::UpdateStatusBar() {
   GetTextExtentPoint32W(dc, texts[0].c_str(), static_cast<int>(texts[0].size()), &size);
   SelectObject(dc, old);
   ReleaseDC(status_, dc);
-  const view::StatusWidths w = view::StatusPanelWidths(size.cx, bar.right);
+  const view::StatusWidths w = view::StatusPanelWidths(size.cx, bar.right, win::SystemScale());
   if (!std::equal(std::begin(w.panel), std::end(w.panel), std::begin(status_widths_))) {
     std::copy(std::begin(w.panel), std::end(w.panel), std::begin(status_widths_));
     int edges[4];
