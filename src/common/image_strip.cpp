@@ -126,6 +126,32 @@ void ImageStrip::Draw(HDC dc, int index, int x, int y, bool disabled) const {
   DeleteDC(mem);
 }
 
+HBITMAP ImageStrip::CopyPicture(int index) const {
+  if (!bitmap_ || index < 0 || index >= count_) return nullptr;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = size_;
+  bi.bmiHeader.biHeight = -size_;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP out = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!out) return nullptr;
+  std::memset(bits, 0, static_cast<size_t>(size_) * size_ * 4);
+  HDC screen = GetDC(nullptr);
+  HDC dst = CreateCompatibleDC(screen);
+  HDC src = CreateCompatibleDC(screen);
+  HGDIOBJ old_dst = SelectObject(dst, out);
+  HGDIOBJ old_src = SelectObject(src, bitmap_);
+  BitBlt(dst, 0, 0, size_, size_, src, index * size_, 0, SRCCOPY);
+  SelectObject(src, old_src);
+  SelectObject(dst, old_dst);
+  DeleteDC(src);
+  DeleteDC(dst);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
 bool ImageStrip::CreateBlank(int size, int count) {
   if (bitmap_) DeleteObject(bitmap_);
   bitmap_ = nullptr;

@@ -29,6 +29,8 @@ class ImageStrip {
   int count() const { return count_; }
   // Draws image `index` with its top-left at (x, y); `disabled` draws it faded.
   void Draw(HDC dc, int index, int x, int y, bool disabled = false) const;
+  // A copy of one picture (premultiplied 32-bit DIB, top-down); the caller owns it.
+  HBITMAP CopyPicture(int index) const;
 
   // A strip made in memory: `count` transparent images of `size` pixels (program pictures).
   bool CreateBlank(int size, int count);

@@ -76,7 +76,7 @@ std::vector<uint8_t> ResourceAlpha(UINT id, int* width, int* height) {
 
 // The alpha of one picture of a loaded strip, top row first.
 std::vector<uint8_t> PictureAlpha(const ImageStrip& strip, int index) {
-  HBITMAP bitmap = strip.MakeMenuBitmap(index);
+  HBITMAP bitmap = strip.CopyPicture(index);
   DIBSECTION ds{};
   GetObjectW(bitmap, sizeof(ds), &ds);
   const int size = strip.size();
