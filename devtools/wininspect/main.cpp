@@ -23,7 +23,9 @@
 //   wininspect id NAME                      the number of a control or command name
 //   wininspect names                        every name known, with its number
 //   wininspect sync CLASS [TIMEOUT_MS]      returns once the thread of CLASS's window is back in its
-//                                          message loop (done with what it was handling)
+//                                          message loop, done with what it was handling
+//   wininspect quit TIMEOUT_MS CLASS...     sends CVQuitNow to the window of each class there is, and
+//                                          waits until they are all gone; prints those still there
 //   wininspect send CLASS WORD              send a command word (ShowMe for the Chinese word)
 //   wininspect send-raw CLASS SIZE HEX      send raw WM_COPYDATA bytes with cbData = SIZE
 //   wininspect monitors                     one line per monitor: left top right bottom
@@ -319,6 +321,23 @@ int wmain(int argc, wchar_t** argv) {
     SetClipboardData(CF_DIB, memory);
     CloseClipboard();
     return 0;
+  }
+  if (verb == L"quit" && argc >= 4) {
+    const DWORD wait = static_cast<DWORD>(_wtoi(argv[2]));
+    for (int i = 3; i < argc; ++i) {
+      if (FindWindowW(argv[i], nullptr)) cv::win::SendCommandWord(argv[i], cv::CommandWord::kQuitNow);
+    }
+    const auto all_gone = [&] {
+      for (int i = 3; i < argc; ++i) {
+        if (FindWindowW(argv[i], nullptr)) return false;
+      }
+      return true;
+    };
+    if (WaitFor(all_gone, wait) == 0) return 0;
+    for (int i = 3; i < argc; ++i) {
+      if (FindWindowW(argv[i], nullptr)) std::printf("%s\n", cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])).c_str());
+    }
+    return 1;
   }
   if (verb == L"monitors") {
     EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
