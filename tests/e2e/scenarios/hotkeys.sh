@@ -24,7 +24,9 @@ scenario_hotkey_crosshair_pause_and_stop() {
   focus_desktop 640 400
   xdotool key ctrl+F9
   check "the hotkey starts the crosshair" inspect wait $CROSSHAIR 10000
-  wait_peer_log '\[Ctrl+F9\]$'
+  # Up, it gives the keyboard back to the panel, and hotkeys go through again.
+  wait_peer_log 'focus back to'
+  wait_idle $CROSSHAIR
   check "its command line carries the pause hotkey" grep -q '\[Ctrl+F9\]$' "$CORVANE_PEER_LOG_LINUX"
   xdotool key ctrl+F9
   wait_peer_log 'recv CVPauCont'
