@@ -20,8 +20,8 @@ namespace cv::editor {
 namespace {
 
 constexpr wchar_t kPageClass[] = L"CorvaneImagePage";
-constexpr int kViewId = 100;
-constexpr int kStatusId = 101;
+constexpr int kViewId = IDC_EDITOR_VIEW;
+constexpr int kStatusId = IDC_EDITOR_STATUS;
 constexpr UINT_PTR kCheckerTimer = 1;
 constexpr UINT_PTR kWatcherTimer = 2;
 constexpr int kSeparatorWidth = 9;  // at 96 DPI
