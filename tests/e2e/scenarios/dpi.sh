@@ -28,12 +28,12 @@ child_size() {  # CLASS ID -> WxH of a control at any depth
 window_size() { echo "$(window_field "$1" w)x$(window_field "$1" h)"; }
 
 ABOUT=CorvaneAboutBox
-ABOUT_TITLE=5101
+ABOUT_TITLE=IDC_ABOUT_TITLE
 ABOUT_CLOSE=2
-PANEL_OUTPUT=115
-PANEL_SETTINGS=116
-PANEL_CLOSE=151
-EDITOR_OPEN=5001
+PANEL_OUTPUT=kCmdOutput
+PANEL_SETTINGS=kCmdSettings
+PANEL_CLOSE=kCmdClose
+EDITOR_OPEN=kEdOpen
 
 # Starts the panel, the About box and then the editor, and prints "name WxH" lines of what they
 # measure at the current DPI; screenshots are named after TAG.
@@ -65,7 +65,7 @@ dpi_measure() {  # TAG
   echo "editor-open-button $(child_size $EDITOR $EDITOR_OPEN)"
   local open_y view_y
   open_y=$(inspect descendant $EDITOR $EDITOR_OPEN | cut -d' ' -f2)
-  view_y=$(inspect descendant $EDITOR $EDITOR_VIEW | cut -d' ' -f2)
+  view_y=$(inspect descendant $EDITOR IDC_EDITOR_VIEW | cut -d' ' -f2)
   echo "editor-toolbar -x$((view_y - open_y))"   # its height: from the buttons' top to the picture
   screenshot "dpi-$tag-editor"
   editor_focus_view
