@@ -221,8 +221,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Hand the focus back to whoever had it when the crosshair was asked for.
   HWND previous = win::HandleFromWire(parsed->foreground_window);
   if (previous && IsWindow(previous)) {
-    win::PeerLog(L"focus back to " + std::to_wstring(parsed->foreground_window));
     SetForegroundWindow(previous);
+    win::PeerLog(L"focus back to " + std::to_wstring(parsed->foreground_window));
   }
   return win::RunMessageLoop();
 }

@@ -31,6 +31,7 @@ constexpr UINT_PTR kStartUpTimer = 1;
 constexpr UINT_PTR kMemoryTimer = 2;
 constexpr UINT_PTR kMousePosTimer = 4;
 constexpr UINT_PTR kTaskbarTimer = 5;
+constexpr UINT_PTR kCrosshairLaunchTimer = 6;
 // Posted once the panel is up, to show the hotkey conflicts found while it was being made.
 constexpr UINT kMsgShowHeldBackMessage = WM_APP + 3;
 // Posted to ourselves: "CVQuitNow" arrives inside a synchronous send, and the window must not be
@@ -59,7 +60,8 @@ TMainPanel::TMainPanel(StartMode mode)
       startup_timer_(*this, kStartUpTimer),
       memory_timer_(*this, kMemoryTimer),
       mouse_pos_timer_(*this, kMousePosTimer),
-      taskbar_timer_(*this, kTaskbarTimer) {}
+      taskbar_timer_(*this, kTaskbarTimer),
+      crosshair_launch_timer_(*this, kCrosshairLaunchTimer) {}
 
 TMainPanel::~TMainPanel() {
   if (tooltip_) DestroyWindow(tooltip_);
@@ -674,6 +676,8 @@ void TMainPanel::OnTimer(UINT_PTR id) {
     OnStartUpTimer();
   } else if (id == kMousePosTimer) {
     OnMousePosTimer();
+  } else if (id == kCrosshairLaunchTimer) {
+    OnCrosshairLaunchTimer();
   } else if (id == kTaskbarTimer) {
     if (collapsed_ && IsWindowVisible(hwnd())) ReassertTopmost();
   } else if (id == kMemoryTimer) {

@@ -83,6 +83,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   void Collapse(bool animate);
   void Expand(UINT first_check_ms);
   void OnMousePosTimer();
+  void OnCrosshairLaunchTimer();
   void PaintBar(HDC dc);
   void ResetPosition(bool lower_right);
   // An editor window is open, visible and not showing a dialog: captures go into it.
@@ -161,6 +162,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   win::Timer memory_timer_;
   win::Timer mouse_pos_timer_;
   win::Timer taskbar_timer_;
+  win::Timer crosshair_launch_timer_;
   HotkeyRegistry hotkeys_;
   int pending_hotkey_ = 0;
   bool hotkey_command_running_ = false;
@@ -173,6 +175,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   RECT expanded_rect_{};  // where the panel was before it collapsed
   bool crosshair_running_ = false;
   bool crosshair_started_by_panel_ = false;
+  DWORD crosshair_launch_tick_ = 0;  // set while a started crosshair has not shown its window yet
   bool dragging_ = false;
   POINT drag_last_{};
   DWORD end_session_save_tick_ = 0;

@@ -187,6 +187,8 @@ scenario_editor_close_asks_only_with_changes() {
   xdotool key Escape
   check "after undoing the change it closes without asking" inspect wait-gone $EDITOR 10000
   check "no message was left behind" test "$(CORVANE_DESKTOP_WAIT_MS=0 inspect message-text 500 | wc -c)" -le 1
+  # The next copy starts once this one has ended: one that is still going could take the front.
+  check "the instance ends with its editor" inspect wait-gone $PANEL 10000
   check "picture opens again" editor_open "$PICS/shot.png"
   editor_focus_view
   xdotool key v

@@ -21,7 +21,7 @@ scenario_crosshair_start_style_and_quit() {
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeCrosshair=true CHColor=65280 CHStyle=0 >/dev/null
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  check "crosshair button shown" inspect child $PANEL kCmdCrosshair
+  check "crosshair button shown" inspect child $PANEL kCmdCrosshair >/dev/null
   click_child $PANEL kCmdCrosshair
   check "crosshair starts" inspect wait $CROSSHAIR 10000
   wait_peer_log 'start \['
