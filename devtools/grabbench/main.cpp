@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "capture/capture_overlay.h"
@@ -68,17 +69,35 @@ double RawBlit(int bits) {
 
 int wmain(int argc, wchar_t** argv) {
   const int rounds = argc > 1 ? _wtoi(argv[1]) : 10;
-  std::vector<double> grab, overlay;
-  for (int i = 0; i < rounds; ++i) {
-    const cv::DesktopLayout desktop = cv::capture::CurrentDesktopLayout();
+  // Each round times both paths to the overlay's first paint, in turns (the first after a closed
+  // overlay waits for the desktop to repaint): the picture converted again for the overlay, and the
+  // grab's own 32-bit copy handed to it (what the capture modes do).
+  std::vector<double> grab, overlay, frozen_grab, frozen_overlay;
+  const auto converted = [&](const cv::DesktopLayout& desktop) {
     const double t0 = Now();
     auto image = cv::capture::GrabDesktop(desktop, false);
-    const double t1 = Now();
-    if (!image) return 1;
-    grab.push_back(t1 - t0);
+    if (!image) return false;
+    grab.push_back(Now() - t0);
     PaintOnce window(*image, desktop);
     window.RunModal();
     overlay.push_back((window.painted > 0 ? window.painted : Now()) - t0);
+    return true;
+  };
+  const auto handed = [&](const cv::DesktopLayout& desktop) {
+    const double t0 = Now();
+    auto frozen = cv::capture::GrabFrozenDesktop(desktop, false);
+    if (!frozen) return false;
+    frozen_grab.push_back(Now() - t0);
+    PaintOnce window(frozen->image, desktop);
+    window.AdoptScreenBitmap(std::move(frozen->bitmap));
+    window.RunModal();
+    frozen_overlay.push_back((window.painted > 0 ? window.painted : Now()) - t0);
+    return true;
+  };
+  for (int i = 0; i < rounds; ++i) {
+    const cv::DesktopLayout desktop = cv::capture::CurrentDesktopLayout();
+    const bool ok = i % 2 ? handed(desktop) && converted(desktop) : converted(desktop) && handed(desktop);
+    if (!ok) return 1;
   }
   std::vector<double> raw24, raw32;
   for (int i = 0; i < rounds; ++i) {
@@ -87,7 +106,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::printf("screen blit alone: into 24 bits %.1f ms, into 32 bits %.1f ms\n", Median(raw24), Median(raw32));
   const cv::DesktopLayout d = cv::capture::CurrentDesktopLayout();
-  std::printf("desktop %dx%d: grab %.1f ms, grab + overlay shown %.1f ms (median of %d)\n", d.width(), d.height(),
-              Median(grab), Median(overlay), rounds);
+  std::printf("desktop %dx%d (median of %d):\n", d.width(), d.height(), rounds);
+  std::printf("  picture converted for the overlay: grab %.1f ms, grab + overlay shown %.1f ms\n", Median(grab),
+              Median(overlay));
+  std::printf("  grab's copy handed to the overlay: grab %.1f ms, grab + overlay shown %.1f ms\n",
+              Median(frozen_grab), Median(frozen_overlay));
   return 0;
 }

@@ -167,10 +167,11 @@ std::optional<output::CaptureResult> CaptureFlow::RunCaptureMode(CaptureMode mod
 std::optional<output::CaptureResult> CaptureFlow::FixedRegionMode() {
   auto& s = settings();
   const DesktopLayout desktop = capture::CurrentDesktopLayout();
-  auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
+  auto grab = capture::GrabFrozenDesktop(desktop, s.Get(prog::DisplayMouseCursor));
   host_.CloseRunningCrosshair();
   if (!grab) return std::nullopt;
-  capture::TFixedCapture overlay(*grab, desktop, s, repeat_);
+  capture::TFixedCapture overlay(grab->image, desktop, s, repeat_);
+  overlay.AdoptScreenBitmap(std::move(grab->bitmap));
   if (!overlay.RunModal()) return std::nullopt;
   auto picture = overlay.TakeResult();
   if (!picture) return std::nullopt;

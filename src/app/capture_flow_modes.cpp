@@ -16,7 +16,7 @@ namespace cv::app {
 std::optional<output::CaptureResult> CaptureFlow::WindowObjectMode() {
   auto& s = settings();
   const DesktopLayout desktop = capture::CurrentDesktopLayout();
-  auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
+  auto grab = capture::GrabFrozenDesktop(desktop, s.Get(prog::DisplayMouseCursor));
   host_.CloseRunningCrosshair();
   if (!grab) return std::nullopt;
   // The frame width decides the rounded corners; the user may have changed it since the start.
@@ -26,7 +26,8 @@ std::optional<output::CaptureResult> CaptureFlow::WindowObjectMode() {
   // Sampled while nothing of ours covers the desktop.
   WindowMap map = WindowMap::Build(WindowContext{windows, desktop, facts});
   win::NoteStage("window-map");
-  capture::TWindowCapture overlay(*grab, desktop, map, s, repeat_);
+  capture::TWindowCapture overlay(grab->image, desktop, map, s, repeat_);
+  overlay.AdoptScreenBitmap(std::move(grab->bitmap));
   if (!overlay.RunModal() || overlay.chosen().empty()) return std::nullopt;
   const ShapeCut cut = overlay.several() ? CutWindows(overlay.chosen()).cut : CutWindow(*overlay.chosen().front());
   const uint32_t fill = ShapeFillColour(CaptureMode::kWindowObject, EffectsSwitchesOf(s));
@@ -47,10 +48,11 @@ std::optional<output::CaptureResult> CaptureFlow::WindowObjectMode() {
 std::optional<output::CaptureResult> CaptureFlow::RectangleMode() {
   auto& s = settings();
   const DesktopLayout desktop = capture::CurrentDesktopLayout();
-  auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
+  auto grab = capture::GrabFrozenDesktop(desktop, s.Get(prog::DisplayMouseCursor));
   host_.CloseRunningCrosshair();
   if (!grab) return std::nullopt;
-  capture::TRectCapture overlay(*grab, desktop, s, repeat_);
+  capture::TRectCapture overlay(grab->image, desktop, s, repeat_);
+  overlay.AdoptScreenBitmap(std::move(grab->bitmap));
   if (!overlay.RunModal() || !overlay.selection()) return std::nullopt;
   auto picture = capture::CutOut(grab->view(), *overlay.selection(), kWhite);
   if (!picture) return std::nullopt;
@@ -63,10 +65,11 @@ std::optional<output::CaptureResult> CaptureFlow::RectangleMode() {
 std::optional<output::CaptureResult> CaptureFlow::FreehandMode() {
   auto& s = settings();
   const DesktopLayout desktop = capture::CurrentDesktopLayout();
-  auto grab = capture::GrabDesktop(desktop, s.Get(prog::DisplayMouseCursor));
+  auto grab = capture::GrabFrozenDesktop(desktop, s.Get(prog::DisplayMouseCursor));
   host_.CloseRunningCrosshair();
   if (!grab) return std::nullopt;
-  capture::TFreehandCapture overlay(*grab, desktop, s, repeat_);
+  capture::TFreehandCapture overlay(grab->image, desktop, s, repeat_);
+  overlay.AdoptScreenBitmap(std::move(grab->bitmap));
   if (!overlay.RunModal()) return std::nullopt;
   const auto cut = CutPolygon(overlay.outline());
   if (!cut) return std::nullopt;

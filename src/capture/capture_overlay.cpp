@@ -6,6 +6,7 @@
 
 #include "common/message_pump.h"
 #include "core/capture/desktop.h"
+#include "core/image/transform.h"
 
 #include "common/stage_clock.h"
 
@@ -18,33 +19,39 @@ constexpr UINT kMsgActivate = WM_APP + 20;
 
 CaptureOverlay::CaptureOverlay(const Image& frozen, const DesktopLayout& desktop)
     : frozen_(frozen), desktop_(desktop) {
+  HDC screen = GetDC(nullptr);
+  frozen_dc_ = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+}
+
+void CaptureOverlay::AdoptScreenBitmap(ScreenBitmap bitmap) {
+  BITMAP info{};
+  if (frozen_old_ || !frozen_dc_ || !bitmap.get() || !GetObjectW(bitmap.get(), sizeof(info), &info) ||
+      info.bmWidth != frozen_.width() || info.bmHeight != frozen_.height() || info.bmBitsPixel != 32) {
+    return;
+  }
+  frozen_bitmap_ = bitmap.release();
+  frozen_old_ = SelectObject(frozen_dc_, frozen_bitmap_);
+}
+
+void CaptureOverlay::PrepareFrozenBitmap() {
+  if (frozen_old_ || !frozen_dc_ || frozen_.view().format() != PixelFormat::kBgr24) return;
   // The frozen screen lives in a DIB section, so restoring and repainting are single blits. It has
   // the screen's own 32 bits per pixel: a blit to the screen then needs no conversion.
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = frozen.width();
-  bi.bmiHeader.biHeight = -frozen.height();
+  bi.bmiHeader.biWidth = frozen_.width();
+  bi.bmiHeader.biHeight = -frozen_.height();
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  frozen_bitmap_ = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  frozen_dc_ = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  if (frozen_bitmap_ && bits && frozen.view().format() == PixelFormat::kBgr24) {
-    const int w = frozen.width();
-    for (int y = 0; y < frozen.height(); ++y) {
-      const uint8_t* s = frozen.view().row(y);
-      uint8_t* d = static_cast<uint8_t*>(bits) + static_cast<size_t>(w) * 4 * static_cast<size_t>(y);
-      for (int x = 0; x < w; ++x, s += 3, d += 4) {
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-        d[3] = 0;
-      }
-    }
-    frozen_old_ = SelectObject(frozen_dc_, frozen_bitmap_);
+  frozen_bitmap_ = CreateDIBSection(frozen_dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!frozen_bitmap_ || !bits) return;
+  const int w = frozen_.width();
+  for (int y = 0; y < frozen_.height(); ++y) {
+    UnpackBgrRow(frozen_.view().row(y), static_cast<uint8_t*>(bits) + static_cast<size_t>(w) * 4 * static_cast<size_t>(y), w);
   }
+  frozen_old_ = SelectObject(frozen_dc_, frozen_bitmap_);
 }
 
 CaptureOverlay::~CaptureOverlay() {
@@ -54,6 +61,7 @@ CaptureOverlay::~CaptureOverlay() {
 }
 
 bool CaptureOverlay::RunModal() {
+  PrepareFrozenBitmap();
   RegisterWindowClass(kOverlayClass, CS_DBLCLKS, nullptr, nullptr, nullptr, nullptr);
   const geo::Rect v = desktop_.virtual_desktop;
   if (!Create(kOverlayClass, L"Corvane Capture", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, v.left, v.top,

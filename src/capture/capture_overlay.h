@@ -4,6 +4,7 @@
 // the mode ends it. Client coordinates equal desktop-relative coordinates.
 #include <windows.h>
 
+#include "capture/screen_grab.h"
 #include "common/window.h"
 #include "core/capture/platform.h"
 #include "core/image/image.h"
@@ -15,6 +16,9 @@ class CaptureOverlay : public win::Window {
   CaptureOverlay(const Image& frozen, const DesktopLayout& desktop);
   ~CaptureOverlay() override;
 
+  // Paints from the grab's own copy of the frozen screen (see GrabFrozenDesktop) instead of
+  // converting the picture again; one that does not fit is left to free.
+  void AdoptScreenBitmap(ScreenBitmap bitmap);
   // Shows the overlay and handles messages until EndOverlay(); true when the mode produced a result.
   bool RunModal();
 
@@ -44,6 +48,7 @@ class CaptureOverlay : public win::Window {
   void OnPaint(HDC dc, const RECT& dirty) override;
 
  private:
+  void PrepareFrozenBitmap();
   void Activate();
   // Takes the foreground with a synthetic click on the overlay, which is swallowed.
   void ClickForForeground();

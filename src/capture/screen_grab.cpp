@@ -13,8 +13,11 @@ namespace cv::capture {
 
 namespace {
 
-// Copies the screen rectangles of a plan into a 24-bit DIB and from there into an image.
-Result<Image> ExecutePlan(const GrabPlan& plan, const DesktopLayout& desktop, bool with_pointer) {
+// Copies the screen rectangles of a plan into a DIB at the display's 32 bits per pixel (no
+// conversion on the way from the screen) and from there into a 24-bit image. `keep` receives the
+// DIB when asked for; otherwise it is freed.
+Result<Image> ExecutePlan(const GrabPlan& plan, const DesktopLayout& desktop, bool with_pointer,
+                          ScreenBitmap* keep = nullptr) {
   const int w = plan.size.width;
   const int h = plan.size.height;
   auto image = Image::Create(w, h, PixelFormat::kBgr24);
@@ -25,7 +28,7 @@ Result<Image> ExecutePlan(const GrabPlan& plan, const DesktopLayout& desktop, bo
   bi.bmiHeader.biWidth = w;
   bi.bmiHeader.biHeight = -h;  // top-down, as the image
   bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
   HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -65,14 +68,16 @@ Result<Image> ExecutePlan(const GrabPlan& plan, const DesktopLayout& desktop, bo
     }
   }
   GdiFlush();
-  const int dib_stride = ((w * 3) + 3) & ~3;
   for (int y = 0; y < h; ++y) {
-    std::memcpy(image->view().row(y), static_cast<const uint8_t*>(bits) + static_cast<ptrdiff_t>(y) * dib_stride,
-                static_cast<size_t>(w) * 3);
+    PackBgrxRow(static_cast<const uint8_t*>(bits) + static_cast<ptrdiff_t>(y) * w * 4, image->view().row(y), w);
   }
   SelectObject(mem, old);
   DeleteDC(mem);
-  DeleteObject(dib);
+  if (keep) {
+    *keep = ScreenBitmap(dib);
+  } else {
+    DeleteObject(dib);
+  }
   ReleaseDC(nullptr, screen);
   win::NoteStage("grabbed");
   return image;
@@ -87,6 +92,14 @@ DesktopLayout CurrentDesktopLayout() {
 
 Result<Image> GrabDesktop(const DesktopLayout& desktop, bool with_pointer) {
   return ExecutePlan(PlanGrabDesktop(desktop), desktop, with_pointer);
+}
+
+Result<FrozenScreen> GrabFrozenDesktop(const DesktopLayout& desktop, bool with_pointer) {
+  FrozenScreen frozen;
+  auto image = ExecutePlan(PlanGrabDesktop(desktop), desktop, with_pointer, &frozen.bitmap);
+  if (!image) return Fail(image.error());
+  frozen.image = std::move(*image);
+  return frozen;
 }
 
 Result<Image> GrabMonitorAtCursor(const DesktopLayout& desktop, bool with_pointer, geo::Rect* monitor_screen) {

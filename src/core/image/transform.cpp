@@ -1,6 +1,7 @@
 #include "core/image/transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -9,6 +10,43 @@
 #include "core/image/codec_internal.h"
 
 namespace cv {
+
+static_assert(std::endian::native == std::endian::little, "the row packing below reads pixels as words");
+
+// Four pixels at a time as whole words (little-endian: a 32-bit pixel reads 0x00RRGGBB), then the
+// rest byte by byte.
+void PackBgrxRow(const uint8_t* bgrx, uint8_t* bgr, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4, bgrx += 16, bgr += 12) {
+    uint32_t p[4];
+    std::memcpy(p, bgrx, 16);
+    const uint32_t out[3] = {(p[0] & 0xFFFFFFu) | (p[1] << 24), ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
+                             ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
+    std::memcpy(bgr, out, 12);
+  }
+  for (; x < width; ++x, bgrx += 4, bgr += 3) {
+    bgr[0] = bgrx[0];
+    bgr[1] = bgrx[1];
+    bgr[2] = bgrx[2];
+  }
+}
+
+void UnpackBgrRow(const uint8_t* bgr, uint8_t* bgrx, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4, bgr += 12, bgrx += 16) {
+    uint32_t in[3];
+    std::memcpy(in, bgr, 12);
+    const uint32_t p[4] = {in[0] & 0xFFFFFFu, (in[0] >> 24) | ((in[1] & 0xFFFFu) << 8),
+                           (in[1] >> 16) | ((in[2] & 0xFFu) << 16), in[2] >> 8};
+    std::memcpy(bgrx, p, 16);
+  }
+  for (; x < width; ++x, bgr += 3, bgrx += 4) {
+    bgrx[0] = bgr[0];
+    bgrx[1] = bgr[1];
+    bgrx[2] = bgr[2];
+    bgrx[3] = 0;
+  }
+}
 
 namespace {
 

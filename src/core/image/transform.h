@@ -7,6 +7,11 @@
 
 namespace cv {
 
+// One row of `width` pixels between the display's 32 bits per pixel (blue, green, red, unused) and
+// 24-bit BGR; unpacking sets the unused byte to 0.
+void PackBgrxRow(const uint8_t* bgrx, uint8_t* bgr, int width);
+void UnpackBgrRow(const uint8_t* bgr, uint8_t* bgrx, int width);
+
 // A copy of the part of the image inside `r` (clipped); an error when nothing is left.
 Result<Image> Crop(ConstImageView v, const Rect& r);
 

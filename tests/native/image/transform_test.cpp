@@ -10,6 +10,24 @@
 namespace cv {
 namespace {
 
+TEST(RowPacking, MovesEveryPixelBetween32And24BitsAtAnyWidth) {
+  // Widths around the four-pixel blocks, with bytes that differ everywhere.
+  for (int width : {0, 1, 3, 4, 5, 7, 8, 9, 13}) {
+    std::vector<uint8_t> bgrx(size_t(width) * 4), bgr(size_t(width) * 3 + 1, 0xEE), back(size_t(width) * 4, 0x77);
+    for (size_t i = 0; i < bgrx.size(); ++i) bgrx[i] = static_cast<uint8_t>(i * 37 + 11);
+    PackBgrxRow(bgrx.data(), bgr.data(), width);
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(bgr[size_t(x) * 3 + c], bgrx[size_t(x) * 4 + c]) << width << " " << x;
+    }
+    EXPECT_EQ(bgr.back(), 0xEE) << "wrote past the row at width " << width;
+    UnpackBgrRow(bgr.data(), back.data(), width);
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(back[size_t(x) * 4 + c], bgrx[size_t(x) * 4 + c]) << width << " " << x;
+      ASSERT_EQ(back[size_t(x) * 4 + 3], 0) << width << " " << x;
+    }
+  }
+}
+
 TEST(Crop, CopiesTheClippedRectangle) {
   const Image src = test::Pattern(30, 20, PixelFormat::kBgr24);
   auto part = Crop(src, Rect{25, 15, 10, 10});
