@@ -73,6 +73,7 @@ BENCHMARK(BM_EncodeJpeg)->Args({1920, 1080, 0})->Args({1920, 1080, 2})->Args({38
     ->Unit(benchmark::kMillisecond);
 
 // Args: width, height, level, deflater (0 libdeflate, as saved; 1 zlib alone, for comparison).
+// CPU is the whole process's, all worker threads together; Time is the wall clock.
 void BM_EncodePng(benchmark::State& state) {
   const cv::Image& img = Shot(int(state.range(0)), int(state.range(1)));
   const cv::EncodeOptions o = Png(int(state.range(2)), static_cast<cv::PngDeflater>(state.range(3)));
@@ -84,6 +85,7 @@ BENCHMARK(BM_EncodePng)
     ->ArgNames({"w", "h", "level", "zlib"})
     ->ArgsProduct({{1920}, {1080}, {6, 9}, {0, 1}})
     ->ArgsProduct({{3840}, {2160}, {6, 9}, {0, 1}})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 void Decode(benchmark::State& state, cv::ImageFormat f, const cv::EncodeOptions& o) {

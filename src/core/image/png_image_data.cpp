@@ -265,9 +265,9 @@ int ZlibStrategy(const PngOptions& o) { return o.filter == PngFilter::kNone ? Z_
 // The PNG levels in libdeflate's terms, 0 where zlib does the work. Measured on desktop
 // screenshots (1920x1080, 3840x2160), screenshots of this program's windows, synthetic UI pictures
 // and photographs, each level takes the fastest libdeflate level whose files are smaller than
-// zlib's in total and at most 1% larger on any one picture. Below level 5 zlib stays: its stored
-// data needs no second pass, its levels 1 to 3 are as fast as libdeflate's on screenshots, and its
-// level 4 compresses screenshots unusually well.
+// zlib's in total and at most about 1% larger on any one picture. Below level 5 zlib stays: its
+// stored data needs no second pass, its levels 1 to 3 are as fast as libdeflate's on screenshots,
+// and its level 4 compresses screenshots unusually well.
 constexpr int kLibdeflateLevels[10] = {0, 0, 0, 0, 0, 5, 7, 7, 8, 9};
 
 int LibdeflateLevel(int png_level) { return kLibdeflateLevels[std::clamp(png_level, 0, 9)]; }
@@ -293,18 +293,18 @@ class LibdeflateBand final : public BandDeflater {
     out.adler = libdeflate_adler32(1, in, n);
     out.length = n;
     if (first == 0) AppendZlibHeader(level_, out.bytes);
-    // libdeflate ends a block, with code tables of its own, after some hundred KB of input
-    // however few codes it took; zlib's blocks hold as many codes as its buffer does. So on rows
-    // that filter to nearly nothing but zeros (flat backgrounds) zlib's data is clearly the
-    // smaller, and zlib is quick there. Where libdeflate's data still comes out very small (under a
-    // 64th of the rows), or the band is small, zlib gets a try too and the smaller data is kept.
-    size_t zeros = 0;
-    for (size_t i = 0; i < n; ++i) zeros += in[i] == 0;
-    if (zeros >= n - n / kFlatShare) return DeflateWithZlib(first, in, n, final, out.bytes);
+    // libdeflate ends a block, with code tables of its own, after some hundred KB of input however
+    // few codes it took, where zlib's blocks hold as many codes as its buffer does: on rows that
+    // filter to little but zeros (flat backgrounds) zlib's data is the smaller. zlib's time goes
+    // with the bytes that are not zero, so it takes bands with few of them, and gets a second try
+    // where libdeflate's data came out very small or the band is small; the smaller data is kept.
+    size_t busy = 0;
+    for (size_t i = 0; i < n; ++i) busy += in[i] != 0;
+    if (busy <= kZlibBusyBytes) return DeflateWithZlib(first, in, n, final, out.bytes);
     size_t size = libdeflate_deflate_compress(compressor_, in, n, out_.bytes.get(), bound - 5);
     if (size != 0 && !final) size = MakeDeflateJoinable(out_.bytes.get(), size, bound, n);
     if (size == 0) return false;  // cannot happen with the bound's room
-    if (size * kTinyRatio < n || n <= kSmallBand) {
+    if ((size * kSecondTryRatio < n && busy <= kSecondTryBusyBytes) || n <= kSmallBand) {
       const size_t at = out.bytes.size();
       if (!DeflateWithZlib(first, in, n, final, out.bytes)) return false;
       if (out.bytes.size() - at <= size) return true;
@@ -315,8 +315,9 @@ class LibdeflateBand final : public BandDeflater {
   }
 
  private:
-  static constexpr size_t kFlatShare = 200;  // at most 1 byte in 200 not zero
-  static constexpr size_t kTinyRatio = 64;
+  static constexpr size_t kZlibBusyBytes = 8192;
+  static constexpr size_t kSecondTryRatio = 64;
+  static constexpr size_t kSecondTryBusyBytes = 16384;
   static constexpr size_t kSmallBand = 65536;
 
   bool DeflateWithZlib(int first, const uint8_t* in, size_t n, bool final, std::vector<uint8_t>& out) {
@@ -436,8 +437,8 @@ class BandedImageData {
   }
 
   // One worker: claims the next band, deflates it, and writes out whatever is next in line (one
-  // worker writes at a time; the others go on deflating). A worker does not run more than two
-  // bands per worker ahead of the writing, which bounds the deflated bands waiting in memory.
+  // worker writes at a time; the others go on deflating). No band is started more than one band
+  // per worker, and one, ahead of the writing, which bounds the deflated bands waiting in memory.
   void Work() {
     std::unique_ptr<BandDeflater> deflater;
     try {
@@ -449,7 +450,7 @@ class BandedImageData {
       Stop(kNoMemory);
       return;
     }
-    const int ahead = 2 * workers_;
+    const int ahead = workers_ + 1;
     for (;;) {
       changed_.wait(lock, [&] { return failure_ != kNone || next_claim_ >= bands_ || next_claim_ < next_write_ + ahead; });
       if (failure_ != kNone || next_claim_ >= bands_) return;
