@@ -37,6 +37,33 @@ class PaintOnce final : public cv::capture::CaptureOverlay {
   void OverlayMouseMove(cv::geo::Point) override { EndOverlay(true); }
 };
 
+// One BitBlt of the whole screen into a DIB section of `bits` bits per pixel.
+double RawBlit(int bits) {
+  const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = static_cast<WORD>(bits);
+  void* pixels = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  HDC mem = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(mem, dib);
+  const double t0 = Now();
+  BitBlt(mem, 0, 0, w, h, screen, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+         SRCCOPY | CAPTUREBLT);
+  GdiFlush();
+  const double t1 = Now();
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+  return t1 - t0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -53,6 +80,12 @@ int wmain(int argc, wchar_t** argv) {
     window.RunModal();
     overlay.push_back((window.painted > 0 ? window.painted : Now()) - t0);
   }
+  std::vector<double> raw24, raw32;
+  for (int i = 0; i < rounds; ++i) {
+    raw24.push_back(RawBlit(24));
+    raw32.push_back(RawBlit(32));
+  }
+  std::printf("screen blit alone: into 24 bits %.1f ms, into 32 bits %.1f ms\n", Median(raw24), Median(raw32));
   const cv::DesktopLayout d = cv::capture::CurrentDesktopLayout();
   std::printf("desktop %dx%d: grab %.1f ms, grab + overlay shown %.1f ms (median of %d)\n", d.width(), d.height(),
               Median(grab), Median(overlay), rounds);

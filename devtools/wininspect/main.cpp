@@ -5,19 +5,35 @@
 //   wininspect wait-gone CLASS [TIMEOUT_MS] wait until none exists
 //   wininspect wait-visible CLASS [TIMEOUT_MS] / wait-hidden CLASS [TIMEOUT_MS]
 //   wininspect info CLASS                   visible, rectangle, styles, title, process id
-//   wininspect child CLASS ID               screen rectangle of child control ID
-//   wininspect descendant CLASS ID          rectangle, enabled, visible and text of a control at any depth
+//   wininspect child CLASS CONTROL          screen rectangle of child control CONTROL, and whether enabled
+//   wininspect descendant CLASS CONTROL     rectangle, enabled, visible and text of a control at any depth
 //                                          (a list view's text: its rows joined by " | ", the
 //                                          columns of a row by " ; ")
 //   wininspect count CLASS                  number of top-level windows of CLASS
+//   wininspect foreground                   class of the foreground window
+//   wininspect focus                        "foreground=CLASS focus=CLASS id=N": the foreground window
+//                                          and the control of its thread that has the keyboard
+//   wininspect clipboard                    "seq=N formats=a,b": the clipboard's change counter and formats
+//   wininspect cursor                       the pointer: its shape (cursor=HANDLE) and place (at=X,Y)
+//   wininspect shown CLASS...               "CLASS=1 CLASS=0...": whether a window of each class is shown
+//   wininspect watch TIMEOUT_MS PATTERN QUERY...
+//                                          repeats QUERY (one of the ten above, with its arguments)
+//                                          until its line matches PATTERN (ECMAScript); prints the
+//                                          last line, and fails when the time is up first
+//   wininspect id NAME                      the number of a control or command name
+//   wininspect names                        every name known, with its number
+//   wininspect sync CLASS [TIMEOUT_MS]      returns once the thread of CLASS's window is back in its
+//                                          message loop, done with what it was handling
+//   wininspect quit TIMEOUT_MS CLASS...     sends CVQuitNow to the window of each class there is, and
+//                                          waits until they are all gone; prints those still there
 //   wininspect send CLASS WORD              send a command word (ShowMe for the Chinese word)
 //   wininspect send-raw CLASS SIZE HEX      send raw WM_COPYDATA bytes with cbData = SIZE
-//   wininspect foreground                   class of the foreground window
 //   wininspect monitors                     one line per monitor: left top right bottom
 //   wininspect message-text [TIMEOUT_MS]    waits for a message box and prints its text
-//   wininspect hold-hotkey MASK CODE MS     holds a global hotkey for MS milliseconds
+//   wininspect hold-hotkey MASK CODE MS     holds a global hotkey for MS milliseconds; a window of
+//                                          class CorvaneHotkeyHolder exists while it does
 //   wininspect hold-file PATH MS            keeps a file open and unshared (locked) for MS milliseconds;
-//                                          prints "held" once it is
+//                                          prints "held"; a window of class CorvaneFileHolder exists while it does
 //   wininspect pattern X Y W H MS [round]   shows a window of known pixels for MS milliseconds
 //                                          ("round": the window has an elliptic shape of its own)
 //   wininspect clipboard-bmp FILE.bmp        puts a BMP file's picture on the clipboard (CF_DIB)
@@ -25,37 +41,30 @@
 //   wininspect clipboard-save FILE.bmp       writes the clipboard's CF_DIB as a BMP file; prints the
 //                                          formats on the clipboard (their numbers, comma-separated)
 //
+// A CONTROL is the name its header gives it (kCmdFullScreen, kEdPageNext, IDC_EXT_LIST, IDOK,
+// cmb13...), a number, or class=NAME for the first control of that window class.
+//
 // With CORVANE_DESKTOP set, it looks inside that Wine virtual desktop (or Windows desktop), waiting
 // up to CORVANE_DESKTOP_WAIT_MS (15 s) for it to appear.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "common/command_transport.h"
+#include "control_names.h"
 #include "core/base/utf.h"
+#include "queries.h"
 
 namespace {
 
 int Usage() {
-  std::fwprintf(stderr, L"usage: wininspect wait|wait-gone|wait-visible|wait-hidden|info|child|count|send|send-raw|foreground ...\n");
+  std::fwprintf(stderr, L"usage: wininspect wait|wait-gone|wait-visible|wait-hidden|info|child|descendant|count|foreground|clipboard|watch|id|send|send-raw ...\n");
   return 64;
-}
-
-struct CountSearch {
-  const wchar_t* cls;
-  int count;
-};
-
-BOOL CALLBACK CountIfClassMatches(HWND h, LPARAM data) {
-  auto* s = reinterpret_cast<CountSearch*>(data);
-  wchar_t name[256];
-  if (GetClassNameW(h, name, 256) && wcscmp(name, s->cls) == 0) ++s->count;
-  return TRUE;
 }
 
 BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
@@ -111,20 +120,24 @@ LRESULT CALLBACK PatternProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, msg, wp, lp);
 }
 
-int CountWindows(const wchar_t* cls) {
-  CountSearch s{cls, 0};
-  EnumWindows(CountIfClassMatches, reinterpret_cast<LPARAM>(&s));
-  return s.count;
-}
-
 template <typename Pred>
-int WaitFor(Pred pred, DWORD timeout) {
+int WaitFor(Pred pred, DWORD timeout, DWORD poll_ms = 50) {
   const DWORD start = GetTickCount();
   while (!pred()) {
     if (GetTickCount() - start >= timeout) return 1;
-    Sleep(50);
+    Sleep(poll_ms);
   }
   return 0;
+}
+
+// Handles the thread's messages for MS milliseconds.
+void PumpFor(DWORD ms) {
+  const DWORD until = GetTickCount() + ms;
+  MSG m;
+  while (GetTickCount() < until) {
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    Sleep(20);
+  }
 }
 
 }  // namespace
@@ -146,11 +159,33 @@ int wmain(int argc, wchar_t** argv) {
     if (desktop) SetThreadDesktop(desktop);
   }
   const std::wstring verb = argv[1];
-  if (verb == L"foreground") {
-    wchar_t name[256] = L"";
-    HWND fg = GetForegroundWindow();
-    if (fg) GetClassNameW(fg, name, 256);
-    std::wprintf(L"%ls\n", name);
+  if (verb == L"id" && argc >= 3) {
+    const auto id = wininspect::ControlIdByName(argv[2]);
+    if (!id) return 1;
+    std::printf("%d\n", *id);
+    return 0;
+  }
+  if (verb == L"names") {
+    wininspect::PrintControlNames();
+    return 0;
+  }
+  if (verb == L"watch" && argc >= 5) {
+    const DWORD wait = static_cast<DWORD>(_wtoi(argv[2]));
+    const std::regex pattern(cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[3])));
+    const auto query = wininspect::MakeQuery(argc - 4, argv + 4);
+    if (!query) return Usage();
+    std::optional<std::string> line;
+    const int result = WaitFor([&] {
+      line = (*query)();
+      return line && std::regex_search(*line, pattern);
+    }, wait, 100);
+    if (line) std::printf("%s\n", line->c_str());
+    return result;
+  }
+  if (const auto query = wininspect::MakeQuery(argc - 1, argv + 1)) {
+    const auto line = (*query)();
+    if (!line) return 1;
+    std::printf("%s\n", line->c_str());
     return 0;
   }
   if (verb == L"message-text") {
@@ -167,9 +202,18 @@ int wmain(int argc, wchar_t** argv) {
   if (verb == L"hold-file" && argc >= 4) {
     HANDLE file = CreateFileW(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
+    // A (hidden) window exists while the file is held, so a test can wait for it.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CorvaneFileHolder";
+    RegisterClassW(&wc);
+    HWND holder = CreateWindowExW(WS_EX_TOOLWINDOW, L"CorvaneFileHolder", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  nullptr, nullptr);
     std::printf("held\n");
     std::fflush(stdout);
-    Sleep(static_cast<DWORD>(_wtoi(argv[3])));
+    PumpFor(static_cast<DWORD>(_wtoi(argv[3])));
+    DestroyWindow(holder);
     CloseHandle(file);
     return 0;
   }
@@ -185,12 +229,7 @@ int wmain(int argc, wchar_t** argv) {
     ShowWindow(owner, SW_SHOWNOACTIVATE);
     std::printf("held\n");
     std::fflush(stdout);
-    const DWORD until = GetTickCount() + static_cast<DWORD>(_wtoi(argv[4]));
-    MSG m;
-    while (GetTickCount() < until) {
-      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-      Sleep(20);
-    }
+    PumpFor(static_cast<DWORD>(_wtoi(argv[4])));
     UnregisterHotKey(owner, 1);
     return 0;
   }
@@ -208,23 +247,8 @@ int wmain(int argc, wchar_t** argv) {
       SetWindowRgn(w, CreateEllipticRgn(0, 0, _wtoi(argv[4]) + 1, _wtoi(argv[5]) + 1), TRUE);
     }
     SetForegroundWindow(w);  // the active window, for active-window captures
-    const DWORD until = GetTickCount() + static_cast<DWORD>(_wtoi(argv[6]));
-    MSG m;
-    while (GetTickCount() < until) {
-      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-      Sleep(20);
-    }
+    PumpFor(static_cast<DWORD>(_wtoi(argv[6])));
     DestroyWindow(w);
-    return 0;
-  }
-  if (verb == L"cursor") {
-    CURSORINFO ci{sizeof(ci)};
-    const BOOL ok = GetCursorInfo(&ci);
-    ICONINFO ii{};
-    const BOOL icon = ci.hCursor && GetIconInfo(ci.hCursor, &ii);
-    std::printf("ok=%d flags=%lu cursor=%p at=%ld,%ld icon=%d hotspot=%lu,%lu\n", ok,
-                static_cast<unsigned long>(ci.flags), static_cast<void*>(ci.hCursor), ci.ptScreenPos.x,
-                ci.ptScreenPos.y, icon, static_cast<unsigned long>(ii.xHotspot), static_cast<unsigned long>(ii.yHotspot));
     return 0;
   }
   if (verb == L"tooltip") {
@@ -298,6 +322,23 @@ int wmain(int argc, wchar_t** argv) {
     CloseClipboard();
     return 0;
   }
+  if (verb == L"quit" && argc >= 4) {
+    const DWORD wait = static_cast<DWORD>(_wtoi(argv[2]));
+    for (int i = 3; i < argc; ++i) {
+      if (FindWindowW(argv[i], nullptr)) cv::win::SendCommandWord(argv[i], cv::CommandWord::kQuitNow);
+    }
+    const auto all_gone = [&] {
+      for (int i = 3; i < argc; ++i) {
+        if (FindWindowW(argv[i], nullptr)) return false;
+      }
+      return true;
+    };
+    if (WaitFor(all_gone, wait) == 0) return 0;
+    for (int i = 3; i < argc; ++i) {
+      if (FindWindowW(argv[i], nullptr)) std::printf("%s\n", cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])).c_str());
+    }
+    return 1;
+  }
   if (verb == L"monitors") {
     EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
     return 0;
@@ -314,138 +355,11 @@ int wmain(int argc, wchar_t** argv) {
   if (verb == L"wait-hidden") {
     return WaitFor([&] { HWND h = FindWindowW(cls, nullptr); return h && !IsWindowVisible(h); }, timeout);
   }
-  if (verb == L"count") {
-    std::wprintf(L"%d\n", CountWindows(cls));
-    return 0;
-  }
-  HWND target = FindWindowW(cls, nullptr);
-  if (verb == L"info") {
-    if (!target) return 1;
-    RECT r;
-    GetWindowRect(target, &r);
-    wchar_t title[512] = L"";
-    GetWindowTextW(target, title, 512);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(target, &pid);
-    BYTE alpha = 255;
-    DWORD flags = 0;
-    const LONG ex = GetWindowLongW(target, GWL_EXSTYLE);
-    if (ex & WS_EX_LAYERED) GetLayeredWindowAttributes(target, nullptr, &alpha, &flags);
-    std::printf("hwnd=%lu visible=%d x=%ld y=%ld w=%ld h=%ld style=0x%08lx exstyle=0x%08lx alpha=%u pid=%lu title=%s\n",
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(target)), IsWindowVisible(target) ? 1 : 0,
-                r.left, r.top, r.right - r.left, r.bottom - r.top,
-                static_cast<unsigned long>(GetWindowLongW(target, GWL_STYLE)), static_cast<unsigned long>(ex),
-                static_cast<unsigned>(alpha), static_cast<unsigned long>(pid),
-                cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(title)).c_str());
-    return 0;
-  }
-  if (verb == L"child" && argc >= 4) {
-    if (!target) return 1;
-    HWND child = GetDlgItem(target, _wtoi(argv[3]));
-    if (!child) return 1;
-    RECT r;
-    GetWindowRect(child, &r);
-    std::printf("%ld %ld %ld %ld %d\n", r.left, r.top, r.right - r.left, r.bottom - r.top,
-                IsWindowEnabled(child) ? 1 : 0);
-    return 0;
-  }
-  if (verb == L"descendant" && argc >= 4) {
-    // A control anywhere inside the window, by id: "x y w h enabled visible text". For a status
-    // bar the text is every part's, joined by " | "; SB_GETTEXT is not carried across processes,
-    // so its buffer is borrowed from the owner's memory.
-    if (!target) return 1;
-    const int id = _wtoi(argv[3]);
-    HWND found = nullptr;
-    std::vector<HWND> stack{GetWindow(target, GW_CHILD)};
-    while (!stack.empty() && !found) {
-      HWND h = stack.back();
-      stack.pop_back();
-      for (; h; h = GetWindow(h, GW_HWNDNEXT)) {
-        if (GetDlgCtrlID(h) == id) {
-          found = h;
-          break;
-        }
-        if (HWND child = GetWindow(h, GW_CHILD)) stack.push_back(child);
-      }
-    }
-    if (!found) return 1;
-    RECT r;
-    GetWindowRect(found, &r);
-    std::wstring text;
-    wchar_t cls_name[64] = L"";
-    GetClassNameW(found, cls_name, 64);
-    if (_wcsicmp(cls_name, L"msctls_statusbar32") == 0) {
-      constexpr UINT kGetParts = WM_USER + 6;
-      constexpr UINT kGetTextW = WM_USER + 13;
-      DWORD pid = 0;
-      GetWindowThreadProcessId(found, &pid);
-      HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-      void* remote = process ? VirtualAllocEx(process, nullptr, 8192, MEM_COMMIT, PAGE_READWRITE) : nullptr;
-      const int parts = static_cast<int>(SendMessageW(found, kGetParts, 0, 0));
-      for (int i = 0; remote && i < parts; ++i) {
-        wchar_t buffer[4096] = L"";
-        SendMessageW(found, kGetTextW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
-        ReadProcessMemory(process, remote, buffer, sizeof(buffer) - sizeof(wchar_t), nullptr);
-        if (i) text += L" | ";
-        text += buffer;
-      }
-      if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-      if (process) CloseHandle(process);
-    } else if (_wcsicmp(cls_name, L"SysListView32") == 0) {
-      // The item and its text buffer live in the owner's memory, as for the status bar.
-      constexpr UINT kGetItemCount = 0x1000 + 4;
-      constexpr UINT kGetItemTextW = 0x1000 + 115;
-      constexpr UINT kGetHeader = 0x1000 + 31;
-      constexpr UINT kHeaderGetItemCount = 0x1200 + 0;
-      struct RemoteItem {  // LVITEMW's leading fields, then the text
-        UINT mask;
-        int item;
-        int sub_item;
-        UINT state;
-        UINT state_mask;
-        wchar_t* text;
-        int text_max;
-        int rest[8];
-        wchar_t buffer[1024];
-      };
-      DWORD pid = 0;
-      GetWindowThreadProcessId(found, &pid);
-      HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-      auto* remote = process ? static_cast<RemoteItem*>(VirtualAllocEx(process, nullptr, sizeof(RemoteItem), MEM_COMMIT,
-                                                                       PAGE_READWRITE))
-                             : nullptr;
-      const int rows = static_cast<int>(SendMessageW(found, kGetItemCount, 0, 0));
-      HWND header = reinterpret_cast<HWND>(SendMessageW(found, kGetHeader, 0, 0));
-      const int columns = header ? std::max(1, static_cast<int>(SendMessageW(header, kHeaderGetItemCount, 0, 0))) : 1;
-      for (int row = 0; remote && row < rows; ++row) {
-        if (row) text += L" | ";
-        for (int column = 0; column < columns; ++column) {
-          RemoteItem local{};
-          local.sub_item = column;
-          local.text = remote->buffer;
-          local.text_max = 1023;
-          WriteProcessMemory(process, remote, &local, sizeof(local), nullptr);
-          SendMessageW(found, kGetItemTextW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
-          ReadProcessMemory(process, remote, &local, sizeof(local), nullptr);
-          local.buffer[1023] = L'\0';
-          if (column) text += L" ; ";
-          text += local.buffer;
-        }
-      }
-      if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-      if (process) CloseHandle(process);
-    } else {
-      // WM_GETTEXT rather than GetWindowText, which gives only captions of another process's windows
-      // (an edit box's text would read empty).
-      wchar_t buffer[4096] = L"";
-      DWORD_PTR copied = 0;
-      SendMessageTimeoutW(found, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &copied);
-      text = buffer;
-    }
-    std::printf("%ld %ld %ld %ld %d %d %s\n", r.left, r.top, r.right - r.left, r.bottom - r.top,
-                IsWindowEnabled(found) ? 1 : 0, IsWindowVisible(found) ? 1 : 0,
-                cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(text.c_str())).c_str());
-    return 0;
+  if (verb == L"sync") {
+    // A sent message is handled only when the receiving thread next looks at its messages.
+    HWND target = FindWindowW(cls, nullptr);
+    DWORD_PTR result = 0;
+    return target && SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL, timeout, &result) ? 0 : 1;
   }
   if (verb == L"send" && argc >= 4) {
     const std::string name = cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[3]));
@@ -455,6 +369,7 @@ int wmain(int argc, wchar_t** argv) {
     return cv::win::SendCommandWord(cls, *word) ? 0 : 1;
   }
   if (verb == L"send-raw" && argc >= 5) {
+    HWND target = FindWindowW(cls, nullptr);
     if (!target) return 1;
     const std::string hex = cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[4]));
     std::vector<char> bytes;

@@ -87,26 +87,25 @@ class CrosshairWindow final : public win::Window {
     const COLORREF colour = static_cast<COLORREF>(args_.color & 0xFFFFFF);
     for (auto& line : lines_) line.Create(colour);
     label_.Create(colour);
-    font_ = CreateFontW(-win::Scale(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
-                        L"Microsoft YaHei");
+    HFONT font = win::Font(win::UiFont::kDialog);
     int x = win::Scale(4);
     HWND caption = CreateWindowExW(0, L"STATIC", L"十字线样式", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE, x,
                                    win::Scale(4), win::Scale(76), win::Scale(24), hwnd(), nullptr, nullptr, nullptr);
-    SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     x += win::Scale(78);
     for (int i = 0; i < 4; ++i) {
       wchar_t text[2] = {static_cast<wchar_t>(L'1' + i), 0};
       HWND b = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | BS_PUSHLIKE, x,
                                win::Scale(4), win::Scale(28), win::Scale(24), hwnd(),
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStyleButtonBase + i)), nullptr, nullptr);
-      SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+      SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
       if (i == args_.style) SendMessageW(b, BM_SETCHECK, BST_CHECKED, 0);
       x += win::Scale(30);
     }
     HWND close = CreateWindowExW(0, L"BUTTON", L"关闭", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x + win::Scale(4),
                                  win::Scale(4), win::Scale(48), win::Scale(24), hwnd(),
                                  reinterpret_cast<HMENU>(kCloseButton), nullptr, nullptr);
-    SendMessageW(close, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    SendMessageW(close, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     SetTimer(hwnd(), kFollowTimer, 15, nullptr);
     Follow(true);
     return true;
@@ -162,7 +161,6 @@ class CrosshairWindow final : public win::Window {
     KillTimer(hwnd(), kFollowTimer);
     // When the panel asked us to quit it already knows; otherwise tell it we are gone.
     if (!quit_requested_) win::SendCommandWord(win::W(kPanelWindowClass), CommandWord::kCrosshairClosed);
-    if (font_) DeleteObject(font_);
     PostQuitMessage(0);
   }
 
@@ -199,7 +197,6 @@ class CrosshairWindow final : public win::Window {
   CrosshairArgs args_;
   std::array<LineWindow, 4> lines_;
   LineWindow label_;
-  HFONT font_ = nullptr;
   POINT last_{-1, -1};
   bool paused_ = false;
   bool quit_requested_ = false;
@@ -224,8 +221,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Hand the focus back to whoever had it when the crosshair was asked for.
   HWND previous = win::HandleFromWire(parsed->foreground_window);
   if (previous && IsWindow(previous)) {
-    win::PeerLog(L"focus back to " + std::to_wstring(parsed->foreground_window));
     SetForegroundWindow(previous);
+    win::PeerLog(L"focus back to " + std::to_wstring(parsed->foreground_window));
   }
   return win::RunMessageLoop();
 }

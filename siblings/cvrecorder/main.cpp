@@ -44,8 +44,7 @@ class RecorderWindow final : public win::Window {
 
  protected:
   bool OnCreate() override {
-    font_ = CreateFontW(-win::Scale(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
-                        L"Microsoft YaHei");
+    HFONT font = win::Font(win::UiFont::kDialog);
     HWND label = CreateWindowExW(0, L"STATIC", L"录像功能将在后续版本中提供。", WS_CHILD | WS_VISIBLE | SS_CENTER,
                                  win::Scale(10), win::Scale(20), win::Scale(340), win::Scale(24), hwnd(), nullptr,
                                  nullptr, nullptr);
@@ -55,7 +54,7 @@ class RecorderWindow final : public win::Window {
     HWND resume = CreateWindowExW(0, L"BUTTON", L"继续", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, win::Scale(190),
                                   win::Scale(62), win::Scale(90), win::Scale(28), hwnd(),
                                   reinterpret_cast<HMENU>(kResumeButton), nullptr, nullptr);
-    for (HWND c : {label, pause, resume}) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    for (HWND c : {label, pause, resume}) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     return true;
   }
 
@@ -97,7 +96,6 @@ class RecorderWindow final : public win::Window {
   }
 
   void OnDestroy() override {
-    if (font_) DeleteObject(font_);
     PostQuitMessage(0);
   }
 
@@ -128,7 +126,6 @@ class RecorderWindow final : public win::Window {
   }
 
   RecorderArgs args_;
-  HFONT font_ = nullptr;
 };
 
 }  // namespace

@@ -21,7 +21,6 @@ class AboutBox final : public win::Dialog {
  public:
   ~AboutBox() override {
     if (icon_) DestroyIcon(icon_);
-    if (title_font_) DeleteObject(title_font_);
   }
   void Run(HWND owner) {
     win::Dialog::RegisterDialogClass(kAboutBoxClass, GetSysColorBrush(COLOR_WINDOW));
@@ -30,11 +29,9 @@ class AboutBox final : public win::Dialog {
 
  protected:
   bool OnInit() override {
-    icon_ = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
-                                          win::Scale(48), win::Scale(48), 0));
-    title_font_ = CreateFontW(-win::Scale(20), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
-                              L"Microsoft YaHei");
-    SendDlgItemMessageW(hwnd(), IDC_ABOUT_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(title_font_), FALSE);
+    icon_ = win::LoadIconAt96(IDI_APP, 48);
+    SendDlgItemMessageW(hwnd(), IDC_ABOUT_TITLE, WM_SETFONT,
+                        reinterpret_cast<WPARAM>(win::Font(win::UiFont::kAboutTitle)), FALSE);
     SetText(IDC_ABOUT_TITLE, kProductName);
     const std::wstring version = ProgramVersion();
     // Which build this is: both are shipped, and a report of a fault needs to say.
@@ -92,7 +89,6 @@ class AboutBox final : public win::Dialog {
 
  private:
   HICON icon_ = nullptr;
-  HFONT title_font_ = nullptr;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "common/cursors.h"
 #include "common/message_pump.h"
 #include "common/sounds.h"
+#include "common/stage_clock.h"
 #include "core/capture/os_rules.h"
 #include "core/capture/window_object.h"
 #include "core/image/transform.h"
@@ -61,7 +62,9 @@ class CaptureFlow::CaptureScope {
   explicit CaptureScope(CaptureFlow& flow) : flow_(flow) {
     flow_.panel_was_visible_ = IsWindowVisible(flow_.host_.PanelWindow()) != FALSE;
     flow_.shape_regions_.Clear();
+    win::NoteStage("capture-start");
     flow_.host_.HideForCapture();
+    win::NoteStage("panel-hidden");
     flow_.WaitCaptureDelay();
     flow_.remembered_foreground_ = GetForegroundWindow();
   }
@@ -109,7 +112,7 @@ void CaptureFlow::Capture(CaptureMode mode, CommandSender sender) {
                            mode == CaptureMode::kFreehand || mode == CaptureMode::kFullScreen ||
                            mode == CaptureMode::kFixed;
   // A hotkey capture keeps a running crosshair in the picture; it is closed once the screen is grabbed.
-  if (!(grabs_first && sender == CommandSender::kCaptureTimer)) host_.CloseRunningCrosshair();
+  if (!(grabs_first && sender == CommandSender::kHotkey)) host_.CloseRunningCrosshair();
   if (sender == CommandSender::kTrayMenu) {
     win::ProcessPendingMessages();
     Sleep(150);

@@ -19,7 +19,7 @@ class EditorWindow;
 
 namespace cv::app {
 
-enum class CommandSender { kToolbar, kTrayMenu, kCaptureTimer };
+enum class CommandSender { kToolbar, kTrayMenu, kHotkey };
 
 // What the flow needs of the window that starts it.
 class CaptureFlowHost {

@@ -8,6 +8,7 @@
 #include "capture/screen_grab.h"
 #include "capture/win32_platform.h"
 #include "capture/window_capture.h"
+#include "common/stage_clock.h"
 #include "core/capture/window_map.h"
 
 namespace cv::app {
@@ -24,6 +25,7 @@ std::optional<output::CaptureResult> CaptureFlow::WindowObjectMode() {
   capture::Win32WindowQuery windows;
   // Sampled while nothing of ours covers the desktop.
   WindowMap map = WindowMap::Build(WindowContext{windows, desktop, facts});
+  win::NoteStage("window-map");
   capture::TWindowCapture overlay(*grab, desktop, map, s, repeat_);
   if (!overlay.RunModal() || overlay.chosen().empty()) return std::nullopt;
   const ShapeCut cut = overlay.several() ? CutWindows(overlay.chosen()).cut : CutWindow(*overlay.chosen().front());

@@ -16,6 +16,7 @@
 #include "capture/screen_grab.h"
 #include "common/os_version.h"
 #include "common/sounds.h"
+#include "common/stage_clock.h"
 #include "common/text.h"
 #include "core/output/destinations.h"
 #include "editor/editor_window.h"
@@ -28,14 +29,16 @@ namespace {
 constexpr wchar_t kPanelClass[] = L"CorvaneScreenCapturePanel";
 constexpr UINT_PTR kStartUpTimer = 1;
 constexpr UINT_PTR kMemoryTimer = 2;
-constexpr UINT_PTR kCaptureTimer = 3;
 constexpr UINT_PTR kMousePosTimer = 4;
 constexpr UINT_PTR kTaskbarTimer = 5;
+constexpr UINT_PTR kCrosshairLaunchTimer = 6;
 // Posted once the panel is up, to show the hotkey conflicts found while it was being made.
 constexpr UINT kMsgShowHeldBackMessage = WM_APP + 3;
 // Posted to ourselves: "CVQuitNow" arrives inside a synchronous send, and the window must not be
 // destroyed from inside that message.
 constexpr UINT kMsgQuitNow = WM_APP + 2;
+// Posted by a hotkey: its command runs once the hotkey message has been handled.
+constexpr UINT kMsgRunHotkey = WM_APP + 4;
 
 UINT TaskbarCreatedMessage() {
   static const UINT msg = RegisterWindowMessageW(L"TaskbarCreated");
@@ -56,9 +59,9 @@ TMainPanel::TMainPanel(StartMode mode)
     : mode_(std::move(mode)),
       startup_timer_(*this, kStartUpTimer),
       memory_timer_(*this, kMemoryTimer),
-      capture_timer_(*this, kCaptureTimer),
       mouse_pos_timer_(*this, kMousePosTimer),
-      taskbar_timer_(*this, kTaskbarTimer) {}
+      taskbar_timer_(*this, kTaskbarTimer),
+      crosshair_launch_timer_(*this, kCrosshairLaunchTimer) {}
 
 TMainPanel::~TMainPanel() {
   if (tooltip_) DestroyWindow(tooltip_);
@@ -82,17 +85,18 @@ PanelVisibility TMainPanel::Visibility() const {
 }
 
 bool TMainPanel::Create() {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 32, 32, 0));
-  icon_small_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
+  icon_ = win::LoadIconAt96(IDI_APP, 32);
+  icon_small_ = win::LoadIconAt96(IDI_APP, 16);
   RegisterWindowClass(kPanelClass, CS_DBLCLKS | CS_DROPSHADOW, icon_, LoadCursorW(nullptr, IDC_ARROW), nullptr,
                       icon_small_);
-  images_small_.Load(IDB_TOOLBAR16);
-  images_big_.Load(IDB_TOOLBAR22);
+  // The pictures at the screen's DPI, from the strip that scales best to it.
+  const geo::DpiScale scale = win::SystemScale();
+  images_small_.LoadForSize({{IDB_TOOLBAR16, 16}, {IDB_TOOLBAR22, 22}}, PanelImageSize(false, scale));
+  images_big_.LoadForSize({{IDB_TOOLBAR16, 16}, {IDB_TOOLBAR22, 22}}, PanelImageSize(true, scale));
 
   // Settings first: the panel's size comes from them.
   settings_.Load();
-  layout_ = ComputePanelLayout(Visibility());
+  layout_ = ComputePanelLayout(Visibility(), scale);
 
   DWORD ex_style = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   const bool invisible_start = mode_.kind == StartKind::kEditorOnly || mode_.kind == StartKind::kSilent;
@@ -191,8 +195,9 @@ void TMainPanel::OnStartUpTimer() {
 
 void TMainPanel::LayOutToolbar() {
   buttons_.clear();
-  layout_ = ComputePanelLayout(Visibility());
-  const win::ImageStrip* images = layout_.image_size > 16 ? &images_big_ : &images_small_;
+  const PanelVisibility visibility = Visibility();
+  layout_ = ComputePanelLayout(visibility, win::SystemScale());
+  const win::ImageStrip* images = visibility.bigger_buttons ? &images_big_ : &images_small_;
   for (const auto& item : layout_.items) {
     const CommandInfo* info = FindCommandForItem(item.item);
     if (!info) continue;  // separators are painted by the panel
@@ -209,8 +214,10 @@ void TMainPanel::LayOutToolbar() {
   }
   if (hwnd()) {
     SetWindowPos(hwnd(), nullptr, 0, 0, layout_.width, layout_.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    MoveWindow(minimize_button_.hwnd(), layout_.minimize_button.left, layout_.minimize_button.top, 18, 18, FALSE);
-    MoveWindow(close_button_.hwnd(), layout_.close_button.left, layout_.close_button.top, 18, 18, FALSE);
+    for (auto [button, place] : {std::pair{&minimize_button_, layout_.minimize_button},
+                                 std::pair{&close_button_, layout_.close_button}}) {
+      MoveWindow(button->hwnd(), place.left, place.top, place.width, place.height, FALSE);
+    }
     InvalidateRect(hwnd(), nullptr, TRUE);
   }
 }
@@ -239,27 +246,27 @@ std::wstring TMainPanel::RegisterHotkeys() {
 }
 
 void TMainPanel::OnHotkey(int modifiers, int virtual_key) {
+  win::NoteStage("hotkey");
   if (!win::Flags().ready) return;
   const auto number = MatchHotkey(ReadHotkeys(settings_.program), modifiers, virtual_key);
   if (!number) return;
-  // The command runs from the timer, after the hotkey message has been handled.
+  // The command runs from a posted message, after the hotkey message has been handled.
   pending_hotkey_ = *number;
-  capture_timer_.Start(30);
+  PostMessageW(hwnd(), kMsgRunHotkey, 0, 0);
 }
 
-void TMainPanel::OnCaptureTimer() {
-  capture_timer_.Stop();
+void TMainPanel::RunPendingHotkey() {
   // A command started from here may still be running (an overlay, or the editor it opened, runs
   // its own loop inside it): another one comes in only when that editor is open and idle.
-  if (capture_timer_running_ && !EditorTakesCommands()) return;
+  if (hotkey_command_running_ && !EditorTakesCommands()) return;
   // Set while the command runs and put back however it ends, so that a command that throws does
   // not leave the hotkeys dead.
   struct Running {
     bool& flag;
     const bool before = flag;
     ~Running() { flag = before; }
-  } running{capture_timer_running_};
-  capture_timer_running_ = true;
+  } running{hotkey_command_running_};
+  hotkey_command_running_ = true;
   const CommandInfo* command = FindCommandForHotkey(pending_hotkey_);
   pending_hotkey_ = 0;
   // Busy with an open editor, the hotkeys of the commands that work into it still run: the
@@ -268,7 +275,7 @@ void TMainPanel::OnCaptureTimer() {
   // nothing.
   if (command && command->built &&
       (!win::Flags().busy || (command->while_busy == WhileBusy::kIntoEditor && EditorTakesCommands()))) {
-    RunCommand(command->id, CommandSender::kCaptureTimer);
+    RunCommand(command->id, CommandSender::kHotkey);
   }
 }
 
@@ -276,7 +283,7 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
   const CommandInfo* info = FindCommand(id);
   if (!info) return false;
   if (!info->built) {
-    if (sender == CommandSender::kCaptureTimer) return true;
+    if (sender == CommandSender::kHotkey) return true;
     // A toolbar tool takes the place of a running crosshair.
     if (info->item) CloseRunningCrosshair();
     NotAvailableYet();
@@ -292,7 +299,7 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
   }
   switch (id) {
     case kCmdCrosshair:
-      CrosshairCommand(sender != CommandSender::kCaptureTimer);
+      CrosshairCommand(sender != CommandSender::kHotkey);
       return true;
     case kCmdRecorder:
       ScreenRecorderCommand();
@@ -373,15 +380,14 @@ void TMainPanel::PaintPanel(HDC dc) {
   SelectObject(dc, old_pen);
   DeleteObject(shine);
 
-  if (icon_small_) DrawIconEx(dc, title.left + 2, title.top + 3, icon_small_, 16, 16, 0, nullptr, DI_NORMAL);
-  HFONT font = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma");
-  HGDIOBJ old_font = SelectObject(dc, font);
+  const PanelRect& icon = layout_.app_icon;
+  if (icon_small_) DrawIconEx(dc, icon.left, icon.top, icon_small_, icon.width, icon.height, 0, nullptr, DI_NORMAL);
+  HGDIOBJ old_font = SelectObject(dc, win::Font(win::UiFont::kPanelTitle));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, look.title_text);
-  RECT text_rect{title.left + 22, title.top, layout_.minimize_button.left - 4, title.bottom};
+  RECT text_rect = ToRect(layout_.caption);
   DrawTextW(dc, L"Corvane Capture", -1, &text_rect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
   SelectObject(dc, old_font);
-  DeleteObject(font);
 
   HPEN sep = CreatePen(PS_SOLID, 1, look.separator);
   HPEN sep_light = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
@@ -389,11 +395,13 @@ void TMainPanel::PaintPanel(HDC dc) {
     if (item.item != PanelItem::kSeparator) continue;
     const int x = item.rect.left + item.rect.width / 2;
     SelectObject(dc, sep);
-    MoveToEx(dc, x, item.rect.top + 4, nullptr);
-    LineTo(dc, x, item.rect.top + item.rect.height - 4);
+    const int top = item.rect.top + layout_.separator_inset;
+    const int bottom = item.rect.top + item.rect.height - layout_.separator_inset;
+    MoveToEx(dc, x, top, nullptr);
+    LineTo(dc, x, bottom);
     SelectObject(dc, sep_light);
-    MoveToEx(dc, x + 1, item.rect.top + 4, nullptr);
-    LineTo(dc, x + 1, item.rect.top + item.rect.height - 4);
+    MoveToEx(dc, x + 1, top, nullptr);
+    LineTo(dc, x + 1, bottom);
   }
   SelectObject(dc, old_pen);
   DeleteObject(sep);
@@ -426,7 +434,7 @@ LRESULT TMainPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MEASUREITEM: {
       auto& m = *reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
       if (m.CtlType != ODT_MENU || !m.itemData) break;
-      m.itemWidth = static_cast<UINT>(images_small_.size()) + 3;  // a little air before the caption
+      m.itemWidth = static_cast<UINT>(images_small_.size() + win::Scale(3));  // a little air before the caption
       m.itemHeight = static_cast<UINT>(images_small_.size());
       return TRUE;
     }
@@ -456,6 +464,9 @@ LRESULT TMainPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         held_back_message_.clear();
         win::ShowMessage(hwnd(), text, win::MessageIcon::kInformation);
       }
+      return 0;
+    case kMsgRunHotkey:
+      RunPendingHotkey();
       return 0;
     case kMsgQuitNow:
       if (open_editor_) {
@@ -651,255 +662,6 @@ std::wstring TMainPanel::CrosshairCaption() const {
   return caption;
 }
 
-namespace {
-
-// A toolbar picture beside a menu item, drawn by the panel (WM_DRAWITEM) so that its transparency
-// shows the menu's own background.
-void SetMenuPicture(MENUITEMINFOW& mi, int image) {
-  mi.fMask |= MIIM_BITMAP | MIIM_DATA;
-  mi.hbmpItem = HBMMENU_CALLBACK;
-  mi.dwItemData = static_cast<ULONG_PTR>(image) + 1;
-}
-
-// A command's caption as the command table names it (the same in every menu).
-std::wstring CaptionOf(Command id) {
-  const CommandInfo* info = FindCommand(id);
-  return info ? std::wstring(info->caption) : std::wstring();
-}
-
-// Pictures share the check mark's column, so the captions of a menu line up and keep their width.
-void PicturesInCheckColumn(HMENU menu) {
-  MENUINFO info{sizeof(info)};
-  info.fMask = MIM_STYLE;
-  info.dwStyle = MNS_CHECKORBMP;
-  SetMenuInfo(menu, &info);
-}
-
-}  // namespace
-
-void TMainPanel::ShowTrayMenu(POINT at) {
-  HMENU menu = CreatePopupMenu();
-  PicturesInCheckColumn(menu);
-  const bool busy = win::Flags().busy;
-  if (!busy) {
-    AppendMenuW(menu, MF_STRING, kCmdTrayRestoreOrMinimize, IsWindowVisible(hwnd()) ? win::UiText(TextId::kMinimize) : win::UiText(TextId::kRestore));
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  }
-  const auto add = [&](Command id, std::wstring caption, bool enabled, bool checked) {
-    const CommandInfo* info = FindCommand(id);
-    // The hotkey of a capture or tool stands at the right as the item's shortcut.
-    if (info && info->hotkey_slot > 0) {
-      if (const auto bound = hotkeys_.Registered(info->hotkey_slot)) caption += L"\t" + win::ToWide(HotkeyText(*bound));
-    }
-    MENUITEMINFOW mi{sizeof(mi)};
-    mi.fMask = MIIM_ID | MIIM_STRING | MIIM_STATE | MIIM_FTYPE;
-    mi.fType = MFT_STRING;
-    mi.wID = static_cast<UINT>(id);
-    mi.dwTypeData = caption.data();
-    mi.fState = (enabled ? MFS_ENABLED : MFS_DISABLED) | (checked ? MFS_CHECKED : 0);
-    if (info && info->image >= 0) SetMenuPicture(mi, info->image);
-    InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &mi);
-  };
-  // While busy, captures are offered only to an open, idle editor, which takes them into itself.
-  const bool captures = !busy || EditorTakesCommands();
-  for (Command id : {kCmdActiveWindow, kCmdWindowObject, kCmdRectangle, kCmdFreehand, kCmdFullScreen, kCmdWeb,
-                     kCmdFixed}) {
-    add(id, std::wstring(FindCommand(id)->caption), captures, false);
-  }
-  add(kCmdRepeat, std::wstring(FindCommand(kCmdRepeat)->caption),
-      !busy && capture_.RepeatPossible(), false);
-  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(MakeOutputMenu(true)), win::UiText(TextId::kOutput));
-  AppendMenuW(menu, MF_POPUP | (captures ? 0 : MF_GRAYED), reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(true)),
-              win::UiText(TextId::kOpenFileInEditor));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  for (Command id : {kCmdRecorder, kCmdMagnifier, kCmdPicker, kCmdCrosshair, kCmdRuler}) {
-    add(id, id == kCmdCrosshair ? CrosshairCaption() : CaptionOf(id), !busy,
-        id == kCmdCrosshair && crosshair_running_);
-  }
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  for (Command id : {kCmdScanner, kCmdConvertToPdf, kCmdJoinImages}) add(id, CaptionOf(id), !busy, false);
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kCmdSettingsDialog, win::UiText(TextId::kSettings), true, false);
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  HMENU reset = CreatePopupMenu();
-  AppendMenuW(reset, MF_STRING, kCmdResetUpperRight, win::UiText(TextId::kUpperRightCorner));
-  AppendMenuW(reset, MF_STRING, kCmdResetLowerRight, win::UiText(TextId::kLowerRightCorner));
-  AppendMenuW(menu, MF_POPUP | (busy ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(reset), win::UiText(TextId::kResetPanelPosition));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdExit, win::UiText(TextId::kExit));
-
-  SetForegroundWindow(hwnd());
-  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
-  PostMessageW(hwnd(), WM_NULL, 0, 0);
-  DestroyMenu(menu);
-  if (chosen == kCmdExit) {
-    // The tray's exit closes an open editor first, then the panel.
-    PostMessageW(hwnd(), WM_CLOSE, 0, 0);
-  } else if (chosen && HandleOutputMenuChoice(chosen)) {
-  } else if (chosen && HandleOpenFileChoice(chosen)) {
-  } else if (chosen && !RunCommand(static_cast<Command>(chosen), CommandSender::kTrayMenu)) {
-    OnCommand(static_cast<int>(chosen), 0, nullptr);
-  }
-}
-
-void TMainPanel::ShowSettingsMenu() {
-  HMENU menu = CreatePopupMenu();
-  PicturesInCheckColumn(menu);
-  const PanelVisibility v = Visibility();
-  AppendMenuW(menu, MF_STRING, kCmdSettingsDialog, win::UiText(TextId::kSettings));
-  SetMenuDefaultItem(menu, kCmdSettingsDialog, FALSE);  // drawn bold
-  constexpr int kSettingsDialogImage = 27;
-  MENUITEMINFOW picture{sizeof(picture)};
-  SetMenuPicture(picture, kSettingsDialogImage);
-  SetMenuItemInfoW(menu, kCmdSettingsDialog, FALSE, &picture);
-  AppendMenuW(menu, MF_STRING, kCmdHelp, win::UiText(TextId::kHelp));
-  AppendMenuW(menu, MF_STRING, kCmdTutorial, win::UiText(TextId::kTutorial));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  if (!v.open_file) {
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeOpenFileMenu(false)), win::UiText(TextId::kOpenFileInEditorShort));
-  }
-  // The tools whose buttons are hidden.
-  if (!v.recorder) AppendMenuW(menu, MF_STRING, kCmdRecorder, CaptionOf(kCmdRecorder).c_str());
-  if (!v.magnifier) AppendMenuW(menu, MF_STRING, kCmdMagnifier, CaptionOf(kCmdMagnifier).c_str());
-  if (!v.picker) AppendMenuW(menu, MF_STRING, kCmdPicker, CaptionOf(kCmdPicker).c_str());
-  if (!v.crosshair) {
-    AppendMenuW(menu, MF_STRING | (crosshair_running_ ? MF_CHECKED : 0), kCmdCrosshair, CrosshairCaption().c_str());
-  }
-  if (!v.ruler) AppendMenuW(menu, MF_STRING, kCmdRuler, CaptionOf(kCmdRuler).c_str());
-  if (GetMenuItemCount(menu) > 4) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  for (Command id : {kCmdScanner, kCmdConvertToPdf, kCmdJoinImages}) {
-    AppendMenuW(menu, MF_STRING, id, CaptionOf(id).c_str());
-  }
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeSkinMenu()), win::UiText(TextId::kSkin));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdAbout, win::UiText(TextId::kAbout));
-  AppendMenuW(menu, MF_STRING, kCmdExit, win::UiText(TextId::kExit));
-  const PanelLayoutItem* item = layout_.Find(PanelItem::kSettings);
-  POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
-  ClientToScreen(hwnd(), &at);
-  const UINT chosen = TrackToolbarMenu(menu, at);
-  DestroyMenu(menu);
-  if (chosen && !HandleOpenFileChoice(chosen)) OnCommand(static_cast<int>(chosen), 0, nullptr);
-}
-
-UINT TMainPanel::TrackToolbarMenu(HMENU menu, POINT at) {
-  // A button's hint would otherwise stay up over the menu it opened.
-  if (tooltip_) {
-    SendMessageW(tooltip_, TTM_POP, 0, 0);
-    SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
-  }
-  toolbar_menu_open_ = true;
-  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
-  toolbar_menu_open_ = false;
-  if (tooltip_) SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
-  return chosen;
-}
-
-void TMainPanel::TrayClick() {
-  if (!win::Flags().ready) {
-    SetForegroundWindow(hwnd());
-    return;
-  }
-  if (win::Flags().busy) {
-    // Busy: the open editor comes to the front.
-    if (open_editor_ && open_editor_->visible()) {
-      HWND editor = open_editor_->hwnd();
-      if (IsIconic(editor)) ShowWindow(editor, SW_RESTORE);
-      SetForegroundWindow(editor);
-    } else {
-      SetForegroundWindow(hwnd());
-    }
-    return;
-  }
-  if (IsWindowVisible(hwnd())) {
-    if (collapsed_) {
-      Expand(6000);
-      return;
-    }
-    HideToTray();
-  } else {
-    RestoreFromTray();
-  }
-}
-
-namespace {
-
-// The notification area of the taskbar, if there is one to animate to.
-std::optional<RECT> NotificationArea() {
-  HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-  if (!taskbar || !IsWindowVisible(taskbar)) return std::nullopt;
-  RECT r;
-  if (HWND notify = FindWindowExW(taskbar, nullptr, L"TrayNotifyWnd", nullptr)) {
-    if (GetWindowRect(notify, &r)) return r;
-  }
-  // A taskbar without that child (as some shells draw it) keeps its icons at its far end.
-  if (!GetWindowRect(taskbar, &r)) return std::nullopt;
-  const int height = r.bottom - r.top;
-  const int width = r.right - r.left;
-  if (width >= height) {
-    r.left = std::max(r.left, r.right - 3 * height);
-  } else {
-    r.top = std::max(r.top, r.bottom - 3 * width);
-  }
-  return r;
-}
-
-}  // namespace
-
-void TMainPanel::AnimateTray(bool into) {
-  const std::optional<RECT> tray = NotificationArea();
-  if (!tray) return;
-  RECT panel;
-  GetWindowRect(hwnd(), &panel);
-  if (win::OsGeneration() < 7) {
-    DrawAnimatedRects(hwnd(), IDANI_CAPTION, into ? &panel : &*tray, into ? &*tray : &panel);
-    return;
-  }
-  // A bar of the panel's width slides between the panel's corner and the notification area.
-  static const bool registered = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = CreateSolidBrush(RGB(125, 165, 200));
-    wc.lpszClassName = L"CorvaneTrayAnimation";
-    return RegisterClassW(&wc) != 0;
-  }();
-  if (!registered) return;
-  const ScreenRect from_panel{panel.left, panel.top, panel.right, panel.bottom};
-  const ScreenRect area{tray->left, tray->top, tray->right, tray->bottom};
-  const std::vector<ScreenRect> steps = TrayAnimationSteps(from_panel, area, into);
-  if (steps.empty()) return;
-  HWND bar = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"CorvaneTrayAnimation", L"",
-                             WS_POPUP, steps.front().left, steps.front().top, steps.front().width(),
-                             steps.front().height(), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!bar) return;
-  bool shown = false;
-  for (const ScreenRect& step : steps) {
-    SetWindowPos(bar, HWND_TOPMOST, step.left, step.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOACTIVATE | (shown ? 0 : SWP_SHOWWINDOW));
-    shown = true;
-    UpdateWindow(bar);
-    GdiFlush();
-    Sleep(10);
-  }
-  DestroyWindow(bar);
-}
-
-void TMainPanel::HideToTray() {
-  AnimateTray(true);
-  ShowWindow(hwnd(), SW_HIDE);
-  memory_timer_.Start(2000);
-}
-
-void TMainPanel::RestoreFromTray() {
-  AnimateTray(false);
-  ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
-  ShowPanelAgain();
-  if (collapsed_) Expand(0);
-  if (IsParked()) mouse_pos_timer_.Start(6000);
-}
-
 void TMainPanel::ShowPanelAgain() {
   if (!IsWindowVisible(hwnd())) ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
   ReassertTopmost();
@@ -914,10 +676,10 @@ void TMainPanel::OnTimer(UINT_PTR id) {
     OnStartUpTimer();
   } else if (id == kMousePosTimer) {
     OnMousePosTimer();
+  } else if (id == kCrosshairLaunchTimer) {
+    OnCrosshairLaunchTimer();
   } else if (id == kTaskbarTimer) {
     if (collapsed_ && IsWindowVisible(hwnd())) ReassertTopmost();
-  } else if (id == kCaptureTimer) {
-    OnCaptureTimer();
   } else if (id == kMemoryTimer) {
     // The interval lengthens 2 s, 5 s, 10 s, then stays at 30 s.
     const UINT next = memory_timer_.interval() < 5000 ? 5000 : memory_timer_.interval() < 10000 ? 10000 : 30000;

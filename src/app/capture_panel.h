@@ -75,7 +75,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   // Registers the hotkeys, refreshes the hints, and returns the conflict message (maybe empty).
   std::wstring RegisterHotkeys();
   void OnHotkey(int modifiers, int virtual_key);
-  void OnCaptureTimer();
+  void RunPendingHotkey();
   void LayOutToolbar();
   void PlaceAtStartUp();
   // The auto-hide bar (panel_autohide.cpp).
@@ -83,6 +83,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   void Collapse(bool animate);
   void Expand(UINT first_check_ms);
   void OnMousePosTimer();
+  void OnCrosshairLaunchTimer();
   void PaintBar(HDC dc);
   void ResetPosition(bool lower_right);
   // An editor window is open, visible and not showing a dialog: captures go into it.
@@ -159,12 +160,12 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   TrayIcon tray_;
   win::Timer startup_timer_;
   win::Timer memory_timer_;
-  win::Timer capture_timer_;
   win::Timer mouse_pos_timer_;
   win::Timer taskbar_timer_;
+  win::Timer crosshair_launch_timer_;
   HotkeyRegistry hotkeys_;
   int pending_hotkey_ = 0;
-  bool capture_timer_running_ = false;
+  bool hotkey_command_running_ = false;
 
   CaptureFlow capture_{*this};
 
@@ -174,6 +175,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   RECT expanded_rect_{};  // where the panel was before it collapsed
   bool crosshair_running_ = false;
   bool crosshair_started_by_panel_ = false;
+  DWORD crosshair_launch_tick_ = 0;  // set while a started crosshair has not shown its window yet
   bool dragging_ = false;
   POINT drag_last_{};
   DWORD end_session_save_tick_ = 0;

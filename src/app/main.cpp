@@ -1,5 +1,5 @@
-// The entry point: DPI awareness, the clean-up switch, the single-instance rule, then the capture
-// panel and the message loop.
+// The entry point: the clean-up switch, the single-instance rule, then the capture panel and the
+// message loop. (The DPI awareness is the manifest's: system-aware, see common/dpi.h.)
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -10,7 +10,6 @@
 
 #include "app/capture_panel.h"
 #include "app/startup.h"
-#include "common/dpi.h"
 #include "common/message_pump.h"
 #include "common/process.h"
 #include "common/text.h"
@@ -31,8 +30,6 @@ std::vector<std::u16string> ProgramArguments() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace cv;
-  win::MakeProcessDpiAware();
-
   const StartMode mode = ParseStartArguments(ProgramArguments(), [](const std::u16string& path) {
     return win::FileExists(win::ToWide(path));
   });

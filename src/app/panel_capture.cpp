@@ -2,9 +2,13 @@
 // finished capture (the editor window it opens), and the editor windows' link to the panel.
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/capture_panel.h"
 #include "common/message_pump.h"
 #include "core/base/utf.h"
+#include "core/capture/uncover.h"
 #include "editor/editor_host.h"
 #include "editor/editor_window.h"
 #include "output/dispatch.h"
@@ -15,6 +19,37 @@ namespace {
 
 void PumpTimes(int n) {
   for (int i = 0; i < n; ++i) win::ProcessPendingMessages();
+}
+
+// What the screen shows in `r` (0x00RRGGBB, row by row); empty when it cannot be read.
+std::vector<uint32_t> SampleScreen(const RECT& r) {
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  std::vector<uint32_t> pixels;
+  if (w <= 0 || h <= 0) return pixels;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib && bits) {
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, dib);
+    if (BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY)) {
+      GdiFlush();
+      const auto* p = static_cast<const uint32_t*>(bits);
+      pixels.assign(p, p + static_cast<size_t>(w) * static_cast<size_t>(h));
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  }
+  if (dib) DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+  return pixels;
 }
 
 }  // namespace
@@ -79,18 +114,30 @@ void TMainPanel::HideForCapture() {
     PumpTimes(5);
     return;
   }
-  // Moved off the desktop first, so that a drop shadow the system leaves behind is not in the picture.
   RECT wr;
   GetWindowRect(hwnd(), &wr);
+  const std::vector<uint32_t> panel = SampleScreen(wr);
+  // Moved off the desktop first, so that a drop shadow the system leaves behind is not in the picture.
   const int top_of_desktop = GetSystemMetrics(SM_YVIRTUALSCREEN);
   SetWindowPos(hwnd(), nullptr, wr.left, top_of_desktop - (wr.bottom - wr.top) - 100, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(hwnd(), SW_HIDE);
-  Sleep(50);
   SetWindowPos(hwnd(), nullptr, wr.left, wr.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  win::ProcessPendingMessages();
-  PumpTimes(5);
-  Sleep(250);
+  // The windows beneath paint the area again in their own time: look until it is back (or the
+  // longest wait has passed) rather than pausing for the slowest case every time.
+  const UncoverTiming timing;
+  const DWORD start = GetTickCount();
+  Sleep(timing.first_look_ms);
+  std::vector<uint32_t> samples[3];
+  for (int taken = 0;; ++taken) {
+    win::ProcessPendingMessages();
+    samples[taken % 3] = SampleScreen(wr);
+    if (taken >= 2 && UncoveredAreaSettled(panel, samples[(taken + 1) % 3], samples[(taken + 2) % 3], samples[taken % 3])) {
+      break;
+    }
+    if (GetTickCount() - start >= static_cast<DWORD>(timing.longest_ms)) break;
+    Sleep(timing.poll_ms);
+  }
   PumpTimes(5);
 }
 

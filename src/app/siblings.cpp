@@ -18,6 +18,9 @@ namespace cv::app {
 
 namespace {
 
+// How long a started crosshair has to show its window before the panel takes it as failed.
+constexpr DWORD kCrosshairLaunchLimitMs = 1500;
+
 struct MonitorSearch {
   HMONITOR target;
   int index;
@@ -133,6 +136,8 @@ void TMainPanel::CrosshairCommand(bool from_click) {
   const bool hotkey_registered = crosshair_hotkey.has_value();
   const std::u16string hotkey_text = crosshair_hotkey ? HotkeyText(*crosshair_hotkey) : std::u16string();
 
+  // Asked again before a crosshair just started has shown its window: it is on its way.
+  if (crosshair_launch_tick_ && !IsCrosshairRunning()) return;
   if (IsCrosshairRunning()) {
     if (from_click || !cs.hotkey_pause || cs.style == 3) {
       win::SendCommandWord(win::W(kCrosshairWindowClass), CommandWord::kQuitNow);
@@ -170,16 +175,26 @@ void TMainPanel::CrosshairCommand(bool from_click) {
   launch.hotkey_text = hotkey_text;
 
   SetCrosshairRunning(true);
+  if (from_click) crosshair_started_by_panel_ = true;
   win::StartProgram(win::ToWide(BuildCrosshairCommandLine(launch)));
   if (IsWindowVisible(hwnd())) ReassertTopmost();
-  win::WaitProcessingMessages(500);
-  bool running = IsCrosshairRunning();
-  for (int look = 1; look < 3 && !running; ++look) {
-    win::WaitProcessingMessages(500);
-    running = IsCrosshairRunning();
+  // Whether it came up is looked at from a timer, not waited for here: a hotkey pressed again
+  // while it starts must reach it (to pause it) rather than find the panel busy.
+  crosshair_launch_tick_ = GetTickCount();
+  crosshair_launch_timer_.Start(50);
+}
+
+void TMainPanel::OnCrosshairLaunchTimer() {
+  if (IsCrosshairRunning()) {
+    crosshair_launch_timer_.Stop();
+    crosshair_launch_tick_ = 0;
+  } else if (GetTickCount() - crosshair_launch_tick_ >= kCrosshairLaunchLimitMs) {
+    // It never showed: the button goes back up.
+    crosshair_launch_timer_.Stop();
+    crosshair_launch_tick_ = 0;
+    crosshair_started_by_panel_ = false;
+    SetCrosshairRunning(false);
   }
-  SetCrosshairRunning(running);
-  if (from_click && running) crosshair_started_by_panel_ = true;
 }
 
 }  // namespace cv::app

@@ -7,6 +7,8 @@
 #include "common/message_pump.h"
 #include "core/capture/desktop.h"
 
+#include "common/stage_clock.h"
+
 namespace cv::capture {
 
 namespace {
@@ -16,23 +18,30 @@ constexpr UINT kMsgActivate = WM_APP + 20;
 
 CaptureOverlay::CaptureOverlay(const Image& frozen, const DesktopLayout& desktop)
     : frozen_(frozen), desktop_(desktop) {
-  // The frozen screen lives in a DIB section, so restoring and repainting are single blits.
+  // The frozen screen lives in a DIB section, so restoring and repainting are single blits. It has
+  // the screen's own 32 bits per pixel: a blit to the screen then needs no conversion.
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
   bi.bmiHeader.biWidth = frozen.width();
   bi.bmiHeader.biHeight = -frozen.height();
   bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
   frozen_bitmap_ = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   frozen_dc_ = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
   if (frozen_bitmap_ && bits && frozen.view().format() == PixelFormat::kBgr24) {
-    const size_t stride = (static_cast<size_t>(frozen.width()) * 3 + 3) & ~size_t{3};
+    const int w = frozen.width();
     for (int y = 0; y < frozen.height(); ++y) {
-      std::memcpy(static_cast<uint8_t*>(bits) + stride * static_cast<size_t>(y), frozen.view().row(y),
-                  static_cast<size_t>(frozen.width()) * 3);
+      const uint8_t* s = frozen.view().row(y);
+      uint8_t* d = static_cast<uint8_t*>(bits) + static_cast<size_t>(w) * 4 * static_cast<size_t>(y);
+      for (int x = 0; x < w; ++x, s += 3, d += 4) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = 0;
+      }
     }
     frozen_old_ = SelectObject(frozen_dc_, frozen_bitmap_);
   }
@@ -199,6 +208,11 @@ LRESULT CaptureOverlay::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void CaptureOverlay::OnPaint(HDC dc, const RECT&) {
   BitBlt(dc, 0, 0, frozen_.width(), frozen_.height(), frozen_dc_, 0, 0, SRCCOPY);
   OverlayPaint(dc);
+  if (!painted_) {
+    GdiFlush();
+    win::NoteStage("overlay-painted");
+    painted_ = true;
+  }
 }
 
 }  // namespace cv::capture

@@ -53,6 +53,7 @@ class CaptureOverlay : public win::Window {
   HDC frozen_dc_ = nullptr;
   HBITMAP frozen_bitmap_ = nullptr;
   HGDIOBJ frozen_old_ = nullptr;
+  bool painted_ = false;
   bool active_ = false;
   bool activation_pending_ = true;
   bool swallowing_click_ = false;

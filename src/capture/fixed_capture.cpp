@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/dialog.h"
+#include "common/dpi.h"
 #include "common/message_pump.h"
 #include "common/text.h"
 #include "core/capture/fixed_region.h"
@@ -44,11 +45,6 @@ TFixedCapture::TFixedCapture(const Image& frozen, const DesktopLayout& desktop, 
   const geo::Size size = ClampFixedSize({settings_.Get(prog::FixedSizeW), settings_.Get(prog::FixedSizeH)});
   settings_.Set(prog::FixedSizeW, size.width);
   settings_.Set(prog::FixedSizeH, size.height);
-  font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, L"Arial");
-}
-
-TFixedCapture::~TFixedCapture() {
-  if (font_) DeleteObject(font_);
 }
 
 geo::Size TFixedCapture::FrameSize() const {
@@ -66,7 +62,7 @@ void TFixedCapture::DrawFrameAndLabel(HDC dc) {
   drawn_frame_ = frame;
 
   const std::wstring text = win::ToWide(FixedLabelText(FrameSize()));
-  HGDIOBJ old_font = SelectObject(dc, font_);
+  HGDIOBJ old_font = SelectObject(dc, win::Font(win::UiFont::kOverlayLabel));
   SIZE extent{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
   const geo::Point at = PlaceFixedLabel(frame, {extent.cx, extent.cy}, {frozen().width(), frozen().height()});

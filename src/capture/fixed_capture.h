@@ -12,7 +12,6 @@ namespace cv::capture {
 class TFixedCapture final : public CaptureOverlay {
  public:
   TFixedCapture(const Image& frozen, const DesktopLayout& desktop, TProgramSettings& settings, RepeatRecord& repeat);
-  ~TFixedCapture() override;
 
   // The picture after a successful RunModal().
   std::optional<Image> TakeResult() { return std::move(result_); }
@@ -33,7 +32,6 @@ class TFixedCapture final : public CaptureOverlay {
 
   TProgramSettings& settings_;
   RepeatRecord& repeat_;
-  HFONT font_ = nullptr;
   geo::Point centre_{-1, -1};
   std::optional<geo::Rect> drawn_frame_;
   std::optional<RECT> label_box_;

@@ -1,5 +1,6 @@
 #include "capture/overlay_tips.h"
 
+#include "common/dpi.h"
 #include "core/capture/desktop.h"
 #include "common/ui_text.h"
 
@@ -80,15 +81,8 @@ TipsLook WindowTipsLook() {
 
 // ---- One panel ----
 
-TipsPanelWindow::~TipsPanelWindow() {
-  if (tip_font_) DeleteObject(tip_font_);
-  if (readout_font_) DeleteObject(readout_font_);
-}
-
 bool TipsPanelWindow::Make(HWND parent) {
   RegisterWindowClass(kTipsClass, 0, nullptr, nullptr, nullptr, nullptr);
-  tip_font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma");
-  readout_font_ = CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma");
   // Disabled, so that it never takes the mouse from the overlay.
   return Create(kTipsClass, L"", WS_CHILD | WS_DISABLED | WS_CLIPSIBLINGS, 0, 0, 0, look_.layout.size.width,
                 look_.layout.size.height, parent);
@@ -142,20 +136,20 @@ void TipsPanelWindow::PaintTips(HDC dc, const RECT& area) {
   RECT edge = area;
   DrawEdge(dc, &edge, look_.loupe ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
   int y = area.top + 6;
-  HGDIOBJ old_font = SelectObject(dc, tip_font_);
+  HGDIOBJ old_font = SelectObject(dc, win::Font(win::UiFont::kOverlayTips));
   SetBkMode(dc, TRANSPARENT);
   if (look_.loupe) {
     const RECT bar = ReadoutRect();
     HBRUSH grey = CreateSolidBrush(kReadoutGrey);
     FillRect(dc, &bar, grey);
     DeleteObject(grey);
-    SelectObject(dc, readout_font_);
+    SelectObject(dc, win::Font(win::UiFont::kOverlayTipsBold));
     SetTextColor(dc, kNavy);
     RECT text = bar;
     text.left += 4;
     DrawTextW(dc, readout_.c_str(), static_cast<int>(readout_.size()), &text,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, tip_font_);
+    SelectObject(dc, win::Font(win::UiFont::kOverlayTips));
     y = bar.bottom + 6;
   }
   SetTextColor(dc, RGB(255, 255, 255));

@@ -30,7 +30,6 @@ TipsLook WindowTipsLook();
 class TipsPanelWindow final : public win::Window {
  public:
   TipsPanelWindow(const TipsLook& look, const std::vector<std::wstring>& lines) : look_(look), lines_(lines) {}
-  ~TipsPanelWindow() override;
 
   bool Make(HWND parent);
   void SetReadout(const std::wstring& text);
@@ -54,8 +53,6 @@ class TipsPanelWindow final : public win::Window {
   geo::Size source_size_;
   geo::Point centre_{-1, -1};
   bool painting_ = false;
-  HFONT tip_font_ = nullptr;
-  HFONT readout_font_ = nullptr;
 };
 
 // Both panels of one overlay and the rule that picks the visible one.

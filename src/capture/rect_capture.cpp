@@ -6,6 +6,7 @@
 
 #include "capture/xor_pen.h"
 #include "common/cursors.h"
+#include "common/dpi.h"
 #include "common/text.h"
 #include "core/capture/desktop.h"
 
@@ -13,13 +14,7 @@ namespace cv::capture {
 
 TRectCapture::TRectCapture(const Image& frozen, const DesktopLayout& desktop, TProgramSettings& settings,
                            RepeatRecord& repeat)
-    : CaptureOverlay(frozen, desktop), settings_(settings), repeat_(repeat), tips_(RectangleTipsLook()) {
-  font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, L"Arial");
-}
-
-TRectCapture::~TRectCapture() {
-  if (font_) DeleteObject(font_);
-}
+    : CaptureOverlay(frozen, desktop), settings_(settings), repeat_(repeat), tips_(RectangleTipsLook()) {}
 
 bool TRectCapture::OnCreate() {
   // The tips panels are child windows; the crosshair and the band must not be drawn over them.
@@ -71,7 +66,7 @@ void TRectCapture::DrawBand(HDC screen, const Band& band) {
 void TRectCapture::DrawLabel(HDC dc) {
   if (!drawn_) return;
   const std::wstring text = win::ToWide(SizeLabelText(SelectionSize(drawn_->from, drawn_->to)));
-  HGDIOBJ old_font = SelectObject(dc, font_);
+  HGDIOBJ old_font = SelectObject(dc, win::Font(win::UiFont::kOverlayLabel));
   SIZE extent{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
   const geo::Point at =

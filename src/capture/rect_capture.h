@@ -15,7 +15,6 @@ namespace cv::capture {
 class TRectCapture final : public CaptureOverlay {
  public:
   TRectCapture(const Image& frozen, const DesktopLayout& desktop, TProgramSettings& settings, RepeatRecord& repeat);
-  ~TRectCapture() override;
 
   // The chosen rectangle (desktop-relative, right and bottom exclusive) after a successful RunModal().
   std::optional<geo::Rect> selection() const { return selection_; }
@@ -50,7 +49,6 @@ class TRectCapture final : public CaptureOverlay {
   std::optional<RECT> label_box_;
   bool show_tips_ = false;
   OverlayTips tips_;
-  HFONT font_ = nullptr;
   std::optional<geo::Rect> selection_;
 };
 

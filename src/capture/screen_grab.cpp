@@ -7,6 +7,8 @@
 #include "capture/win32_platform.h"
 #include "core/image/transform.h"
 
+#include "common/stage_clock.h"
+
 namespace cv::capture {
 
 namespace {
@@ -72,6 +74,7 @@ Result<Image> ExecutePlan(const GrabPlan& plan, const DesktopLayout& desktop, bo
   DeleteDC(mem);
   DeleteObject(dib);
   ReleaseDC(nullptr, screen);
+  win::NoteStage("grabbed");
   return image;
 }
 

@@ -47,7 +47,7 @@ std::vector<Monitor> Win32MonitorQuery::Monitors() const {
   return monitors;
 }
 
-int Win32MonitorQuery::ScreenDpi() const { return win::ScreenDpi(); }
+int Win32MonitorQuery::ScreenDpi() const { return win::SystemDpi(); }
 
 WindowHandle Win32WindowQuery::WindowFromPoint(geo::Point screen) {
   return FromHwnd(::WindowFromPoint(POINT{screen.x, screen.y}));
@@ -131,7 +131,7 @@ const SystemFacts& CurrentSystemFacts() {
     f.version.major = static_cast<int>(vi.dwMajorVersion);
     f.version.minor = static_cast<int>(vi.dwMinorVersion);
     f.generation = OsGenerationOf(f.version);
-    f.screen_dpi = win::ScreenDpi();
+    f.screen_dpi = win::SystemDpi();
     HMODULE user32 = GetModuleHandleW(L"user32.dll");
     f.physical_point_api = user32 && GetProcAddress(user32, "GetPhysicalCursorPos") &&
                            GetProcAddress(user32, "PhysicalToLogicalPoint") &&

@@ -19,7 +19,7 @@ AppSettings::AppSettings() {
 
 void AppSettings::Load() {
   context_.env.osGeneration = win::OsGeneration();
-  context_.env.screenDpi = win::ScreenDpi();
+  context_.env.screenDpi = win::SystemDpi();
   context_.folders = ResolveSettingsFolders(GatherFolderFacts(context_.env.osGeneration));
 
   wchar_t system_folder[MAX_PATH] = {};

@@ -4,37 +4,116 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+
+#include "core/image/image.h"
+#include "core/image/resample.h"
 
 namespace cv::win {
+
+namespace {
+
+// A top-down 32-bit DIB section; its pixels in `bits`.
+HBITMAP MakeTopDownDib(int width, int height, void** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// The strip's pixels, top-down with straight alpha, as the resource holds them.
+std::optional<Image> ReadStripResource(UINT resource_id) {
+  HBITMAP source = static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!source) return std::nullopt;
+  DIBSECTION ds{};
+  std::optional<Image> out;
+  if (GetObjectW(source, sizeof(ds), &ds) == sizeof(ds) && ds.dsBm.bmBitsPixel == 32 && ds.dsBm.bmBits) {
+    const int w = ds.dsBm.bmWidth;
+    const int h = ds.dsBm.bmHeight;
+    const bool bottom_up = ds.dsBmih.biHeight > 0;
+    if (auto image = Image::Create(w, h, PixelFormat::kBgra32); image.ok()) {
+      const auto* bits = static_cast<const uint8_t*>(ds.dsBm.bmBits);
+      for (int y = 0; y < h; ++y) {
+        const int from = bottom_up ? h - 1 - y : y;
+        std::memcpy(image->row(y), bits + static_cast<size_t>(ds.dsBm.bmWidthBytes) * from, static_cast<size_t>(w) * 4);
+      }
+      out = std::move(*image);
+    }
+  }
+  DeleteObject(source);
+  return out;
+}
+
+// Each square image of the strip resampled on its own, so that neighbours never bleed into it.
+std::optional<Image> ResampleStrip(const Image& strip, int count, int size) {
+  const int from = strip.height();
+  auto out = Image::Create(size * count, size, PixelFormat::kBgra32);
+  if (!out.ok()) return std::nullopt;
+  const ResampleFilter filter = size < from ? ResampleFilter::kLanczos3 : ResampleFilter::kLanczos1;
+  for (int i = 0; i < count; ++i) {
+    auto one = Resample(strip.view(Rect{i * from, 0, from, from}), size, size, filter);
+    if (!one.ok()) return std::nullopt;
+    for (int y = 0; y < size; ++y) {
+      std::memcpy(out->row(y) + static_cast<size_t>(i) * size * 4, one->row(y), static_cast<size_t>(size) * 4);
+    }
+  }
+  return std::move(*out);
+}
+
+}  // namespace
 
 ImageStrip::~ImageStrip() {
   if (bitmap_) DeleteObject(bitmap_);
 }
 
-bool ImageStrip::Load(UINT resource_id) {
-  HBITMAP source = static_cast<HBITMAP>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (!source) return false;
-  DIBSECTION ds{};
-  if (GetObjectW(source, sizeof(ds), &ds) != sizeof(ds) || ds.dsBm.bmBitsPixel != 32 || !ds.dsBm.bmBits) {
-    DeleteObject(source);
-    return false;
+bool ImageStrip::Load(UINT resource_id, int size) {
+  std::optional<Image> strip = ReadStripResource(resource_id);
+  if (!strip || strip->height() <= 0 || strip->width() < strip->height()) return false;
+  const int count = strip->width() / strip->height();
+  if (size > 0 && size != strip->height()) {
+    if (size > 256) return false;
+    strip = ResampleStrip(*strip, count, size);
+    if (!strip) return false;
   }
-  const int w = ds.dsBm.bmWidth;
-  const int h = ds.dsBm.bmHeight;
+  void* bits = nullptr;
+  HBITMAP bitmap = MakeTopDownDib(strip->height() * count, strip->height(), &bits);
+  if (!bitmap) return false;
   // AlphaBlend wants premultiplied pixels; the resource keeps straight alpha.
-  auto* px = static_cast<uint8_t*>(ds.dsBm.bmBits);
-  for (int i = 0; i < w * h; ++i) {
-    uint8_t* p = px + i * 4;
-    const unsigned a = p[3];
-    p[0] = static_cast<uint8_t>(p[0] * a / 255);
-    p[1] = static_cast<uint8_t>(p[1] * a / 255);
-    p[2] = static_cast<uint8_t>(p[2] * a / 255);
+  for (int y = 0; y < strip->height(); ++y) {
+    const uint8_t* from = strip->row(y);
+    uint8_t* to = static_cast<uint8_t*>(bits) + static_cast<size_t>(y) * strip->height() * count * 4;
+    for (int x = 0; x < strip->height() * count; ++x) {
+      const unsigned a = from[x * 4 + 3];
+      to[x * 4 + 0] = static_cast<uint8_t>(from[x * 4 + 0] * a / 255);
+      to[x * 4 + 1] = static_cast<uint8_t>(from[x * 4 + 1] * a / 255);
+      to[x * 4 + 2] = static_cast<uint8_t>(from[x * 4 + 2] * a / 255);
+      to[x * 4 + 3] = static_cast<uint8_t>(a);
+    }
   }
-  bitmap_ = source;
-  size_ = h;
-  count_ = h > 0 ? w / h : 0;
-  return count_ > 0;
+  if (bitmap_) DeleteObject(bitmap_);
+  bitmap_ = bitmap;
+  size_ = strip->height();
+  count_ = count;
+  return true;
+}
+
+bool ImageStrip::LoadForSize(std::initializer_list<StripSource> sources, int size) {
+  // Shrinking keeps a picture sharper than enlarging it does.
+  const StripSource* best = nullptr;
+  for (const StripSource& s : sources) {
+    if (!best) {
+      best = &s;
+      continue;
+    }
+    const bool fits = s.size >= size;
+    const bool best_fits = best->size >= size;
+    if (fits != best_fits ? fits : (fits ? s.size < best->size : s.size > best->size)) best = &s;
+  }
+  return best && Load(best->resource_id, size);
 }
 
 void ImageStrip::Draw(HDC dc, int index, int x, int y, bool disabled) const {
@@ -47,20 +126,40 @@ void ImageStrip::Draw(HDC dc, int index, int x, int y, bool disabled) const {
   DeleteDC(mem);
 }
 
+HBITMAP ImageStrip::CopyPicture(int index) const {
+  if (!bitmap_ || index < 0 || index >= count_) return nullptr;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = size_;
+  bi.bmiHeader.biHeight = -size_;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP out = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!out) return nullptr;
+  std::memset(bits, 0, static_cast<size_t>(size_) * size_ * 4);
+  HDC screen = GetDC(nullptr);
+  HDC dst = CreateCompatibleDC(screen);
+  HDC src = CreateCompatibleDC(screen);
+  HGDIOBJ old_dst = SelectObject(dst, out);
+  HGDIOBJ old_src = SelectObject(src, bitmap_);
+  BitBlt(dst, 0, 0, size_, size_, src, index * size_, 0, SRCCOPY);
+  SelectObject(src, old_src);
+  SelectObject(dst, old_dst);
+  DeleteDC(src);
+  DeleteDC(dst);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
 bool ImageStrip::CreateBlank(int size, int count) {
   if (bitmap_) DeleteObject(bitmap_);
   bitmap_ = nullptr;
   size_ = 0;
   count_ = 0;
   if (size <= 0 || size > 256 || count <= 0 || count > 1024) return false;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = size * count;
-  bi.bmiHeader.biHeight = -size;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bitmap_ = MakeTopDownDib(size * count, size, &bits);
   if (!bitmap_) return false;
   std::memset(bits, 0, static_cast<size_t>(size) * size * count * 4);
   size_ = size;

@@ -56,12 +56,6 @@ class InputBox final : public Dialog {
 
 }  // namespace
 
-HFONT DialogFont() {
-  static HFONT font = CreateFontW(-Scale(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY,
-                                  0, L"Microsoft YaHei");
-  return font;
-}
-
 RECT CentredWindowRect(HWND owner, HWND center_on, int width, int height) {
   MONITORINFO mi{sizeof(mi)};
   HWND where = center_on && IsWindowVisible(center_on) ? center_on : owner;

@@ -16,9 +16,6 @@ namespace cv::win {
 std::optional<std::wstring> AskText(HWND owner, HWND center_on, const std::wstring& title,
                                     const std::wstring& prompt, const std::wstring& initial);
 
-// The dialog font of the program's own dialogs (one shared object).
-HFONT DialogFont();
-
 // The rectangle a window of `width` x `height` (outer size) takes when centred on `center_on`, or
 // on the work area of `owner`'s monitor when `center_on` is hidden or smaller than the window.
 // The result stays on that monitor.

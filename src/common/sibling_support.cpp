@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include "common/command_transport.h"
-#include "common/dpi.h"
 #include "common/peer_log.h"
 #include "common/text.h"
 #include "core/base/utf.h"
@@ -33,7 +32,6 @@ bool HandlePeerSendMode(const std::vector<std::u16string>& args) {
 }
 
 std::optional<std::vector<std::u16string>> BeginSibling() {
-  MakeProcessDpiAware();
   auto args = ProcessArguments();
   if (HandlePeerSendMode(args)) return std::nullopt;
   std::wstring line = L"start";

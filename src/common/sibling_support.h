@@ -15,8 +15,8 @@ std::vector<std::u16string> ProcessArguments();
 // and exit. Returns true when the arguments asked for it (the word was then sent if it is known).
 bool HandlePeerSendMode(const std::vector<std::u16string>& args);
 
-// The common start of both siblings: DPI awareness, the test-peer mode, and the start line in the
-// peer log. Returns the arguments, or nothing when the process has done its work (peer mode).
+// The common start of both siblings: the test-peer mode and the start line in the peer log.
+// Returns the arguments, or nothing when the process has done its work (peer mode).
 std::optional<std::vector<std::u16string>> BeginSibling();
 
 // The local year and month, for the launch date checks.

@@ -4,11 +4,30 @@
 
 #include <algorithm>
 
+#include "common/dpi.h"
+
 namespace cv::win {
 
 namespace {
+
 constexpr wchar_t kClassName[] = L"CorvaneToolButton";
+constexpr int kCaptionArrowWidth = 12;  // the drop-down part of a captioned button, at 96 DPI
+
+// The small downward triangle of a drop-down button, its top-left at (x, y): rows of 5, 3 and 1
+// pixels at 96 DPI.
+void DrawDropArrow(HDC dc, int x, int y, bool enabled) {
+  HPEN pen = CreatePen(PS_SOLID, 1, enabled ? RGB(40, 50, 70) : RGB(160, 160, 160));
+  HGDIOBJ op = SelectObject(dc, pen);
+  const int rows = Scale(3);
+  for (int i = 0; i < rows; ++i) {
+    MoveToEx(dc, x + i, y + i, nullptr);
+    LineTo(dc, x + 2 * rows - 1 - i, y + i);
+  }
+  SelectObject(dc, op);
+  DeleteObject(pen);
 }
+
+}  // namespace
 
 bool ToolButton::Create(HWND parent, int command_id, const RECT& rect, const ImageStrip* images, int image_index,
                         const Look* look, Glyph glyph, bool drop_down) {
@@ -66,11 +85,7 @@ void ToolButton::SetLook(const Look* look) {
 }
 
 HFONT ToolbarCaptionFont(bool bold) {
-  static HFONT normal = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
-                                    L"Microsoft YaHei");
-  static HFONT heavy = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
-                                   L"Microsoft YaHei");
-  return bold ? heavy : normal;
+  return Font(bold ? UiFont::kToolbarCaptionBold : UiFont::kToolbarCaption);
 }
 
 int ToolButton::CaptionedWidth(const std::wstring& caption, bool bold, int image_size, bool drop_down) {
@@ -80,8 +95,8 @@ int ToolButton::CaptionedWidth(const std::wstring& caption, bool bold, int image
   GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  const int arrow = drop_down ? 12 : 0;
-  return std::max(image_size + 16, static_cast<int>(size.cx) + 14 + arrow);
+  const int arrow = drop_down ? Scale(kCaptionArrowWidth) : 0;
+  return std::max(image_size + Scale(16), static_cast<int>(size.cx) + Scale(14) + arrow);
 }
 
 LRESULT ToolButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -108,7 +123,8 @@ LRESULT ToolButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK: {
       RECT rc;
       GetClientRect(hwnd(), &rc);
-      arrow_clicked_ = drop_down_ && !caption_.empty() && static_cast<short>(LOWORD(lp)) >= rc.right - 12;
+      arrow_clicked_ =
+          drop_down_ && !caption_.empty() && static_cast<short>(LOWORD(lp)) >= rc.right - Scale(kCaptionArrowWidth);
       pressed_ = true;
       SetCapture(hwnd());
       InvalidateRect(hwnd(), nullptr, FALSE);
@@ -168,7 +184,7 @@ void ToolButton::Paint(HDC target) {
     HPEN pen = CreatePen(PS_SOLID, 1, border);
     HGDIOBJ ob = SelectObject(dc, brush);
     HGDIOBJ op = SelectObject(dc, pen);
-    RoundRect(dc, 0, 0, w, h, 4, 4);
+    RoundRect(dc, 0, 0, w, h, Scale(4), Scale(4));
     SelectObject(dc, ob);
     SelectObject(dc, op);
     DeleteObject(brush);
@@ -177,62 +193,41 @@ void ToolButton::Paint(HDC target) {
 
   if (glyph_ == Glyph::kImage && !caption_.empty()) {
     // Large toolbar button: the picture on top, the caption under it, the arrow beside the caption.
-    const int arrow_space = drop_down_ ? 12 : 0;
+    const int arrow_space = drop_down_ ? Scale(kCaptionArrowWidth) : 0;
     if (images_) {
       const int s = images_->size();
-      images_->Draw(dc, image_index_, (w - s) / 2 + (pressed_ ? 1 : 0), 4 + (pressed_ ? 1 : 0), !enabled);
+      images_->Draw(dc, image_index_, (w - s) / 2 + (pressed_ ? 1 : 0), Scale(4) + (pressed_ ? 1 : 0), !enabled);
     }
     HGDIOBJ old_font = SelectObject(dc, ToolbarCaptionFont(bold_));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, enabled ? RGB(20, 30, 45) : RGB(150, 155, 160));
-    RECT text{2, h - 20, w - 2 - arrow_space, h - 3};
+    RECT text{Scale(2), h - Scale(20), w - Scale(2) - arrow_space, h - Scale(3)};
     if (pressed_) OffsetRect(&text, 1, 1);
     DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text,
               DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, old_font);
-    if (drop_down_) {
-      const int ax = w - 13;
-      const int ay = h - 12;
-      HPEN pen = CreatePen(PS_SOLID, 1, enabled ? RGB(40, 50, 70) : RGB(160, 160, 160));
-      HGDIOBJ op = SelectObject(dc, pen);
-      for (int i = 0; i < 3; ++i) {
-        MoveToEx(dc, ax + i, ay + i, nullptr);
-        LineTo(dc, ax + 5 - i, ay + i);
-      }
-      SelectObject(dc, op);
-      DeleteObject(pen);
-    }
+    if (drop_down_) DrawDropArrow(dc, w - Scale(13), h - Scale(12), enabled);
   } else if (glyph_ == Glyph::kImage && images_) {
-    const int arrow_space = drop_down_ ? 9 : 0;
+    const int arrow_space = drop_down_ ? Scale(9) : 0;
     const int s = images_->size();
     const int x = (w - arrow_space - s) / 2 + (pressed_ ? 1 : 0);
     const int y = (h - s) / 2 + (pressed_ ? 1 : 0);
     images_->Draw(dc, image_index_, x, y, !enabled);
-    if (drop_down_) {
-      const int ax = w - 8;
-      const int ay = h / 2 - 1;
-      HPEN pen = CreatePen(PS_SOLID, 1, enabled ? RGB(40, 50, 70) : RGB(160, 160, 160));
-      HGDIOBJ op = SelectObject(dc, pen);
-      for (int i = 0; i < 3; ++i) {
-        MoveToEx(dc, ax + i, ay + i, nullptr);
-        LineTo(dc, ax + 5 - i, ay + i);
-      }
-      SelectObject(dc, op);
-      DeleteObject(pen);
-    }
+    if (drop_down_) DrawDropArrow(dc, w - Scale(8), h / 2 - Scale(1), enabled);
   } else if (title_glyph) {
-    HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 255, 255));
+    HPEN pen = CreatePen(PS_SOLID, Scale(2), RGB(255, 255, 255));
     HGDIOBJ op = SelectObject(dc, pen);
     const int cx = w / 2;
     const int cy = h / 2;
+    const int arm = Scale(4);
     if (glyph_ == Glyph::kMinimize) {
-      MoveToEx(dc, cx - 4, cy + 3, nullptr);
-      LineTo(dc, cx + 4, cy + 3);
+      MoveToEx(dc, cx - arm, cy + Scale(3), nullptr);
+      LineTo(dc, cx + arm, cy + Scale(3));
     } else {
-      MoveToEx(dc, cx - 4, cy - 4, nullptr);
-      LineTo(dc, cx + 4, cy + 4);
-      MoveToEx(dc, cx + 4, cy - 4, nullptr);
-      LineTo(dc, cx - 4, cy + 4);
+      MoveToEx(dc, cx - arm, cy - arm, nullptr);
+      LineTo(dc, cx + arm, cy + arm);
+      MoveToEx(dc, cx + arm, cy - arm, nullptr);
+      LineTo(dc, cx - arm, cy + arm);
     }
     SelectObject(dc, op);
     DeleteObject(pen);

@@ -31,7 +31,7 @@ class ToolButton : public Window {
   void SetCaption(const std::wstring& caption, bool bold = false);
   const std::wstring& caption() const { return caption_; }
   void SetLook(const Look* look);
-  // True when a click on the drop-down arrow part (the right 12 pixels of a captioned drop-down
+  // True when a click on the drop-down arrow part (the right 12 pixels at 96 DPI of a captioned drop-down
   // button) pressed it last; the face and the arrow may then do different things.
   bool arrow_clicked() const { return arrow_clicked_; }
   // The width a captioned button needs for its caption and image.

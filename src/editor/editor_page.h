@@ -32,6 +32,11 @@ namespace cv::editor {
 
 class EditorWindow;
 
+// The caption of the done button (and menu item) of a destination shown first in the editor.
+std::wstring DoneButtonCaption(Destination d);
+// False for the editor itself: no done button.
+bool HasDoneButton(Destination d);
+
 class EditorPage final : public win::Window, public ImageViewListener {
  public:
   EditorPage(EditorWindow& window, EditorHost& host);

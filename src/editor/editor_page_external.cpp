@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "common/dpi.h"
 #include "common/message_box.h"
 #include "common/program_icon.h"
 #include "common/shell_facts.h"
@@ -65,8 +66,8 @@ void EditorPage::RefreshExternalPrograms(bool force) {
   ex_programs_read_ = true;
   ex_programs_ = ParseExProgramsText(text);
   const int count = static_cast<int>(std::min(ex_programs_.size(), kMaxListedPrograms));
-  const int menu_size = images16_.size() > 0 ? images16_.size() + 4 : 20;
-  const int face_size = images24_.size() > 0 ? images24_.size() : 24;
+  const int menu_size = images16_.size() > 0 ? images16_.size() + win::Scale(4) : win::Scale(20);
+  const int face_size = images24_.size() > 0 ? images24_.size() : win::Scale(24);
   const bool made = count > 0 && ex_menu_pictures_.CreateBlank(menu_size, count) &&
                     ex_face_pictures_.CreateBlank(face_size, count);
   for (int i = 0; made && i < count; ++i) {

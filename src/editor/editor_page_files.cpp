@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "common/dpi.h"
 #include "common/message_box.h"
 #include "common/message_pump.h"
 #include "common/os_version.h"
@@ -232,11 +233,8 @@ void EditorPage::CaptureIntoPage(EditorCapture kind) {
 
 void EditorPage::UpdatePageButtons() {
   const bool pages = doc_.page_count() > 1;
-  if (pages) {
-    view_.SetLabel(win::ToWide(view::PageLabel(doc_.page_index(), doc_.page_count())), RGB(255, 0, 0), 9, 2);
-  } else {
-    view_.SetLabel(L"", RGB(255, 0, 0), 9, 2);
-  }
+  const std::wstring label = pages ? win::ToWide(view::PageLabel(doc_.page_index(), doc_.page_count())) : std::wstring();
+  view_.SetLabel(label, RGB(255, 0, 0), win::Scale(9), win::Scale(2));
   if (hwnd()) LayOut();
   UpdateCommandStates();
 }

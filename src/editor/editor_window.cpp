@@ -48,9 +48,8 @@ EditorWindow::~EditorWindow() {
 }
 
 bool EditorWindow::Create() {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 32, 32, 0));
-  icon_small_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
+  icon_ = win::LoadIconAt96(IDI_APP, 32);
+  icon_small_ = win::LoadIconAt96(IDI_APP, 16);
   RegisterWindowClass(kEditorWindowClass, CS_DBLCLKS, icon_, LoadCursorW(nullptr, IDC_ARROW), nullptr, icon_small_);
 
   // Where the window goes: the saved geometry when it still fits, else the default size on the

@@ -222,10 +222,6 @@ void ImageViewControl::SetLabel(const std::wstring& text, COLORREF colour, int x
   if (hwnd()) SetWindowTextW(hwnd(), text.c_str());  // lets tests read what the label says
   label_colour_ = colour;
   label_at_ = POINT{x, y};
-  if (!label_font_) {
-    label_font_ = CreateFontW(-MulDiv(10, win::ScreenDpi(), 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                              CLEARTYPE_QUALITY, 0, L"Verdana");
-  }
   if (hwnd() && !label_.empty()) {
     RECT now = LabelRect();
     InvalidateRect(hwnd(), &now, FALSE);
@@ -236,7 +232,7 @@ RECT ImageViewControl::LabelRect() const {
   RECT r{label_at_.x, label_at_.y, label_at_.x, label_at_.y};
   if (label_.empty() || !hwnd()) return r;
   HDC dc = GetDC(hwnd());
-  HGDIOBJ old = SelectObject(dc, label_font_);
+  HGDIOBJ old = SelectObject(dc, win::Font(win::UiFont::kViewLabel));
   SIZE size{};
   GetTextExtentPoint32W(dc, label_.c_str(), static_cast<int>(label_.size()), &size);
   SelectObject(dc, old);
@@ -248,7 +244,7 @@ RECT ImageViewControl::LabelRect() const {
 
 void ImageViewControl::PaintLabel(HDC dc) {
   if (label_.empty()) return;
-  HGDIOBJ old = SelectObject(dc, label_font_);
+  HGDIOBJ old = SelectObject(dc, win::Font(win::UiFont::kViewLabel));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, label_colour_);
   TextOutW(dc, label_at_.x, label_at_.y, label_.c_str(), static_cast<int>(label_.size()));
@@ -512,8 +508,6 @@ LRESULT ImageViewControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
       if (buffer_) DeleteObject(buffer_);
       buffer_ = nullptr;
-      if (label_font_) DeleteObject(label_font_);
-      label_font_ = nullptr;
       break;
     default:
       break;

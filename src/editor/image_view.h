@@ -115,7 +115,6 @@ class ImageViewControl final : public win::Window {
   std::wstring label_;
   COLORREF label_colour_ = RGB(255, 0, 0);
   POINT label_at_{9, 2};
-  HFONT label_font_ = nullptr;
   bool in_layout_ = false;
 
   // The off-screen picture painted pieces go through (top-down 32-bit DIB of the client size).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/dpi.h"
 #include "common/text.h"
 
 namespace cv::output {
@@ -16,8 +17,10 @@ Result<PdfTextMask> GdiTextRenderer::RenderText(std::u16string_view text, const 
   if (height <= 0 || height > 2000) return Fail("footer font size out of range");
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return Fail("no device context for the footer");
-  HFONT hfont = CreateFontW(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str());
+  // Drawn into the page at the page's density, without smoothing.
+  HFONT hfont = win::CreateFontForDevice({face.c_str(), font.pointSize, win::FontUnit::kPoints, false,
+                                          NONANTIALIASED_QUALITY},
+                                         font.dpi);
   HGDIOBJ old_font = SelectObject(dc, hfont);
   SIZE extent{};
   GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);

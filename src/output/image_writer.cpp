@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "common/stage_clock.h"
 #include "common/text.h"
 #include "core/image/quantize.h"
 #include "core/image/stream.h"
@@ -66,7 +67,8 @@ Status WriteImageFile(ConstImageView image, const std::u16string& path, const Im
       to_save = reduced->view();
     }
   }
-  return ReplaceThroughTemporary(path, [&](const std::u16string& temp) -> Status {
+  win::NoteStage("encode-start");
+  const Status status = ReplaceThroughTemporary(path, [&](const std::u16string& temp) -> Status {
     if (request.tiffSource) {
       // The source stays whole while it is read: the new file is the temporary one.
       auto source = FileStream::Open(*request.tiffSource, FileMode::kRead);
@@ -80,6 +82,8 @@ Status WriteImageFile(ConstImageView image, const std::u16string& path, const Im
     }
     return SaveImageFile(to_save, temp, request.encode, format);
   });
+  win::NoteStage("written");
+  return status;
 }
 
 }  // namespace cv::output

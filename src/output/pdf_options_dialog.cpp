@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/dialog.h"
+#include "common/dpi.h"
 #include "common/text.h"
 #include "core/pdf/from_image.h"
 #include "core/view/status_text.h"
@@ -362,12 +363,12 @@ void TPDFOptionsWin::DrawPreview(const DRAWITEMSTRUCT& item) {
   SelectObject(dc, old_pen);
   DeleteObject(pen);
 
-  // Footers as rows of "K" as long as the real texts, in the footer's font at the page's scale.
+  // Footers as rows of "K" as long as the real texts, in the footer's font at the page's scale (at least a
+  // pixel high: 10 points at 7.2 pixels per inch).
   if (page.footers && laid_out_.AnyFooter()) {
     const PdfFooterPlacement place = PlaceFooters(page);
-    const int height = std::max(1, static_cast<int>(std::lround(10.0 * place.dpi / 72.0 * scale)));
-    HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
-                             L"Tahoma");
+    HFONT font = win::CreateFontForDevice({L"Tahoma", 10, win::FontUnit::kPoints, false, NONANTIALIASED_QUALITY},
+                                          std::max(place.dpi * scale, 7.2));
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));

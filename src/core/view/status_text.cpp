@@ -73,12 +73,12 @@ std::u16string PageLabel(int page_index, int page_count) {
   return std::u16string(Text(TextId::kPageIndicator)) + NumberText(page_index + 1) + u" / " + NumberText(page_count);
 }
 
-StatusWidths StatusPanelWidths(int size_text_width, int bar_width) {
+StatusWidths StatusPanelWidths(int size_text_width, int bar_width, geo::DpiScale scale) {
   StatusWidths w;
-  w.panel[0] = std::max(size_text_width, 80) + 20;
-  w.panel[1] = 100;
-  w.panel[2] = 130;
-  w.panel[3] = std::max(10, bar_width - w.panel[0] - w.panel[1] - w.panel[2] - 17);
+  w.panel[0] = std::max(size_text_width, scale(80)) + scale(20);
+  w.panel[1] = scale(100);
+  w.panel[2] = scale(130);
+  w.panel[3] = std::max(scale(10), bar_width - w.panel[0] - w.panel[1] - w.panel[2] - scale(17));
   return w;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/geometry/dpi_scale.h"
 #include "core/view/view_mapping.h"
 
 namespace cv::view {
@@ -27,12 +28,13 @@ std::u16string WindowTitle(std::u16string_view file_name, bool full_path, std::u
 // The page indicator painted over a multi-page file: "页码：2 / 3" (index counted from 0).
 std::u16string PageLabel(int page_index, int page_count);
 
-// Widths of the four status panels: panel 0 fits its text (at least 80) plus 20; panel 3 takes
-// what is left of the bar less 17, at least 10.
+// Widths of the four status panels: panel 0 fits its text (at least 80) plus 20; panels 1 and 2 are
+// 100 and 130; panel 3 takes what is left of the bar less 17, at least 10. The numbers are for
+// 96 DPI and scaled; the widths passed in are pixels.
 struct StatusWidths {
   int panel[4] = {130, 100, 130, 100};
 };
-StatusWidths StatusPanelWidths(int size_text_width, int bar_width);
+StatusWidths StatusPanelWidths(int size_text_width, int bar_width, geo::DpiScale scale);
 
 // The file name without its folder.
 std::u16string_view FileNamePart(std::u16string_view path);

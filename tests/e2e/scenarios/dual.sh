@@ -6,10 +6,11 @@ scenario_dual_full_screen_spans_both_monitors() {
   autosave_settings 3 'dual_#' AutoSerial=1 CaptureMultiScreens=true
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  e2e_start wininspect.exe pattern 1400 100 300 200 40000
-  sleep 2
-  click_child $PANEL 106
-  check_eq "the whole desktop was captured" "dual_1.png" "$(wait_for_shots)"
+  e2e_start_helper pattern 1400 100 300 200 40000
+  wait_pattern 1400 100 300 200
+  click_child $PANEL kCmdFullScreen
+  wait_shots
+  check_eq "the whole desktop was captured" "dual_1.png" "$(shots)"
   local f="$WINEPREFIX/drive_c/shots/dual_1.png"
   check_eq "at the size of both monitors" "2304x800" "$(identify -format '%wx%h' "$f" 2>/dev/null)"
   check_eq "white below the shorter monitor" "white" \

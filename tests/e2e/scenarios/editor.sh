@@ -2,10 +2,6 @@
 # multi-page TIFF stepping and the save prompts.
 
 EDITOR=CorvaneEditorWindow
-EDITOR_VIEW=100        # the image view inside the page
-EDITOR_STATUS=101      # the status bar
-EDITOR_PAGE_PREVIOUS=5218
-EDITOR_PAGE_NEXT=5219
 
 # Test pictures, made with ImageMagick into the scenario's folder.
 editor_pictures() {
@@ -25,46 +21,49 @@ editor_pictures() {
 
 # Starts the editor-only instance on FILE and waits for its window.
 editor_open() {
-  e2e_start CVCapture.exe "$(winepath -w "$1")"
+  e2e_start CVCapture.exe "$(windows_path "$1")"
   inspect wait-visible $EDITOR 20000
 }
 
 editor_status() {  # the four status panels, " | " between them
-  inspect descendant $EDITOR $EDITOR_STATUS | cut -d' ' -f7-
+  inspect descendant $EDITOR IDC_EDITOR_STATUS | cut -d' ' -f7-
 }
 
 editor_zoom() { editor_status | awk -F' [|] ' '{print $2}'; }
 
-editor_label() { inspect descendant $EDITOR $EDITOR_VIEW | cut -d' ' -f7-; }
+editor_label() { inspect descendant $EDITOR IDC_EDITOR_VIEW | cut -d' ' -f7-; }
 
 editor_enabled() { inspect descendant $EDITOR "$1" | cut -d' ' -f5; }
 
-editor_click() {
+editor_click() {  # CONTROL
   local rect
   rect=$(inspect descendant $EDITOR "$1") || return 1
   read -r x y w h _ <<<"$rect"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 }
 
-# Puts the pointer over the picture so keys reach the view.
+# Puts the pointer over the picture so keys reach the view, and waits until the view has them.
 editor_focus_view() {
   local rect
-  rect=$(inspect descendant $EDITOR $EDITOR_VIEW) || return 1
+  rect=$(inspect descendant $EDITOR IDC_EDITOR_VIEW) || return 1
   read -r x y w h _ <<<"$rect"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  sleep 0.3
-  xdotool mousemove $((x + w / 2 + 5)) $((y + h / 2 + 5))
-  sleep 0.3
+  move_pointer $((x + w / 2)) $((y + h / 2))
+  move_pointer $((x + w / 2 + 5)) $((y + h / 2 + 5))
+  wait_focus IDC_EDITOR_VIEW
 }
 
-editor_wait_zoom() {  # EXPECTED: polls the status bar for a moment
-  local i
-  for i in $(seq 1 20); do
-    [ "$(editor_zoom)" = "$1" ] && return 0
-    sleep 0.2
-  done
-  return 1
+# The status bar's zoom (its second part) is EXPECTED: polled for a moment, quietly (for checks).
+editor_wait_zoom() {  # EXPECTED
+  inspect watch 4000 "^([^ ]+ ){6}[^|]* \\| $(regex_quote "$1")( \\||\$)" descendant $EDITOR IDC_EDITOR_STATUS >/dev/null
 }
+# The zoom matches PATTERN (ECMAScript), as a wait.
+wait_zoom_matches() {  # PATTERN
+  wait_inspect 5 "the editor's zoom to match $1" "^([^ ]+ ){6}[^|]* \\| (?:$1)( \\||\$)" descendant $EDITOR IDC_EDITOR_STATUS
+}
+
+# A change made in the editor shows in its undo button; undoing the last one turns it off.
+wait_undo_possible() { wait_inspect 5 "the editor to have a change to undo" '^([^ ]+ ){4}1 ' descendant $EDITOR kEdUndo; }
+wait_nothing_to_undo() { wait_inspect 5 "the editor to have nothing to undo" '^([^ ]+ ){4}0 ' descendant $EDITOR kEdUndo; }
 
 scenario_editor_opens_every_format_from_the_command_line() {
   editor_pictures
@@ -89,7 +88,7 @@ scenario_editor_opens_every_format_from_the_command_line() {
 
 scenario_editor_unrecognised_file_says_so() {
   editor_pictures
-  e2e_start CVCapture.exe "$(winepath -w "$PICS/noise.png")"
+  e2e_start CVCapture.exe "$(windows_path "$PICS/noise.png")"
   check_eq "the message names the problem" "无法识别的格式！" "$(inspect message-text 20000)"
   check "no editor window is shown" test "$(window_field $EDITOR visible)" != 1
   screenshot editor-unrecognised
@@ -104,7 +103,7 @@ scenario_editor_zoom_keys_change_the_status_bar() {
   editor_focus_view
   screenshot editor-large-100
   xdotool key 0
-  sleep 0.5
+  wait_zoom_matches '缩放：[0-9]{1,2}%'
   check "0 fits the window (below 100 %)" grep -qE '^缩放：[0-9]{1,2}%$' <<<"$(editor_zoom)"
   screenshot editor-large-fit
   xdotool key 3
@@ -118,12 +117,12 @@ scenario_editor_zoom_keys_change_the_status_bar() {
   xdotool key a
   check "A is actual size" editor_wait_zoom "缩放：100%"
   xdotool key space
-  sleep 0.5
+  wait_zoom_matches '缩放：[0-9]{1,2}%'
   check "Space at 100 % takes the fit value" grep -qE '^缩放：[0-9]{1,2}%$' <<<"$(editor_zoom)"
   xdotool key space
   check "Space again: 100 %" editor_wait_zoom "缩放：100%"
   xdotool key KP_Multiply
-  sleep 0.5
+  wait_zoom_matches '缩放：[0-9]{1,2}%'
   check "* takes the fit value" grep -qE '^缩放：[0-9]{1,2}%$' <<<"$(editor_zoom)"
   xdotool key Escape
   check "closes without asking" inspect wait-gone $EDITOR 10000
@@ -133,35 +132,36 @@ scenario_editor_steps_through_a_three_page_tiff() {
   editor_pictures
   check "three-page TIFF opens" editor_open "$PICS/three.tif"
   check_eq "page label on page 1" "页码：1 / 3" "$(editor_label)"
-  check_eq "previous is off on page 1" 0 "$(editor_enabled $EDITOR_PAGE_PREVIOUS)"
-  check_eq "next is on" 1 "$(editor_enabled $EDITOR_PAGE_NEXT)"
+  check_eq "previous is off on page 1" 0 "$(editor_enabled kEdPagePrevious)"
+  check_eq "next is on" 1 "$(editor_enabled kEdPageNext)"
   check "page 1 is 200 x 150" grep -q "^大小: 200 x 150 " <<<"$(editor_status)"
-  editor_click $EDITOR_PAGE_NEXT
-  sleep 1
+  editor_click kEdPageNext
+  wait_text $EDITOR IDC_EDITOR_VIEW "页码：2 / 3"
   check_eq "page label on page 2" "页码：2 / 3" "$(editor_label)"
   check "page 2 is 300 x 120" grep -q "^大小: 300 x 120 " <<<"$(editor_status)"
   screenshot editor-tiff-page2
-  editor_click $EDITOR_PAGE_NEXT
-  sleep 1
+  editor_click kEdPageNext
+  wait_text $EDITOR IDC_EDITOR_VIEW "页码：3 / 3"
   check_eq "page label on page 3" "页码：3 / 3" "$(editor_label)"
-  check_eq "next is off on the last page" 0 "$(editor_enabled $EDITOR_PAGE_NEXT)"
-  editor_click $EDITOR_PAGE_PREVIOUS
-  sleep 1
+  check_eq "next is off on the last page" 0 "$(editor_enabled kEdPageNext)"
+  editor_click kEdPagePrevious
+  wait_text $EDITOR IDC_EDITOR_VIEW "页码：2 / 3"
   check_eq "back to page 2" "页码：2 / 3" "$(editor_label)"
   # An edit on this page: stepping away asks first, and Cancel stays.
   editor_focus_view
   xdotool key r
-  sleep 0.5
+  wait_text_matches $EDITOR IDC_EDITOR_STATUS "^大小: 120 x 300 "
   check "the turned page is 120 x 300" grep -q "^大小: 120 x 300 " <<<"$(editor_status)"
-  editor_click $EDITOR_PAGE_NEXT
+  editor_click kEdPageNext
   check "stepping away from an edited page asks" grep -q "切换到其他页前" <<<"$(inspect message-text 10000)"
   xdotool key Escape
-  sleep 1
+  wait_window_gone '#32770'
+  wait_idle $EDITOR
   check_eq "Cancel keeps the page" "页码：2 / 3" "$(editor_label)"
-  editor_click $EDITOR_PAGE_NEXT
+  editor_click kEdPageNext
   check "asked again" grep -q "切换到其他页前" <<<"$(inspect message-text 10000)"
   xdotool key n
-  sleep 1
+  wait_text $EDITOR IDC_EDITOR_VIEW "页码：3 / 3"
   check_eq "No steps on" "页码：3 / 3" "$(editor_label)"
   editor_focus_view
   xdotool key Escape
@@ -173,23 +173,26 @@ scenario_editor_close_asks_only_with_changes() {
   check "picture opens" editor_open "$PICS/shot.png"
   editor_focus_view
   xdotool key h
-  sleep 0.5
+  wait_undo_possible
   xdotool key Escape
   check "closing with a change asks" grep -q "关闭编辑器前" <<<"$(inspect message-text 10000)"
-  screenshot editor-close-prompt
+  screenshot_still editor-close-prompt
   xdotool key Escape
-  sleep 1
+  wait_window_gone '#32770'
+  wait_idle $EDITOR
   check "Cancel keeps the editor open" inspect wait-visible $EDITOR 3000
   editor_focus_view
   xdotool key ctrl+z
-  sleep 0.5
+  wait_nothing_to_undo
   xdotool key Escape
   check "after undoing the change it closes without asking" inspect wait-gone $EDITOR 10000
   check "no message was left behind" test "$(CORVANE_DESKTOP_WAIT_MS=0 inspect message-text 500 | wc -c)" -le 1
+  # The next copy starts once this one has ended: one that is still going could take the front.
+  check "the instance ends with its editor" inspect wait-gone $PANEL 10000
   check "picture opens again" editor_open "$PICS/shot.png"
   editor_focus_view
   xdotool key v
-  sleep 0.5
+  wait_undo_possible
   xdotool key Escape
   check "asks again" grep -q "关闭编辑器前" <<<"$(inspect message-text 10000)"
   xdotool key n
@@ -202,11 +205,11 @@ scenario_editor_save_as_writes_and_closes() {
   check "picture opens" editor_open "$PICS/shot.png"
   editor_focus_view
   xdotool key r
-  sleep 0.5
+  wait_undo_possible
   xdotool key ctrl+s
-  sleep 2
-  screenshot editor-save-as-dialog
-  xdotool type --delay 20 "$(winepath -w "$PICS/saved.bmp")"
+  wait_typing_in_dialog
+  screenshot_still editor-save-as-dialog
+  xdotool type --delay 20 "$(windows_path "$PICS/saved.bmp")"
   xdotool key Return
   # AutoCloseEditor is on by default: a successful save closes the editor, without asking.
   check "the editor closes after saving" inspect wait-gone $EDITOR 10000

@@ -3,33 +3,23 @@
 
 # Opens PICTURE in the panel's editor through the open-file button (the panel keeps running).
 open_in_panel_editor() {
-  click_child $PANEL 101
-  sleep 1
+  click_child $PANEL kCmdOpenFile
+  wait_menu || return 1
   xdotool key Down Return
   inspect wait-visible '#32770' 10000 || return 1
-  sleep 1
-  xdotool type --delay 20 "$(winepath -w "$1")"
+  wait_typing_in_dialog || return 1
+  xdotool type --delay 20 "$(windows_path "$1")"
   xdotool key Return
   inspect wait-visible CorvaneEditorWindow 10000
 }
 
-EDITOR_UNDO=5101
-
 # Flips the editor's picture with KEY (h or v) so that it has a change, and waits until the undo
-# button says so; the key is pressed again when the first press went elsewhere.
+# button says so.
 editor_make_change() {
-  local i
-  for i in 1 2 3; do
-    focus_desktop 640 600
-    editor_focus_view
-    xdotool key "$1"
-    local n
-    for n in $(seq 1 10); do
-      [ "$(editor_enabled $EDITOR_UNDO)" = 1 ] && return 0
-      sleep 0.2
-    done
-  done
-  return 1
+  focus_desktop 640 600
+  editor_focus_view || return 1
+  xdotool key "$1"
+  inspect watch 5000 '^([^ ]+ ){4}1 ' descendant $EDITOR kEdUndo >/dev/null
 }
 
 tray_menu_choose_exit() {
@@ -41,14 +31,12 @@ tray_menu_choose_exit() {
     xdotool mousemove $point click 3
     inspect wait-visible '#32768' 3000 >/dev/null && break
   done
-  sleep 0.3
   # The last item, "退出", clicked: with the panel hidden behind the editor the menu has no keyboard.
   local x y h
   x=$(window_field '#32768' x)
   y=$(window_field '#32768' y)
   h=$(window_field '#32768' h)
-  xdotool mousemove $((x + 40)) $((y + h - 12))
-  sleep 0.3
+  move_pointer $((x + 40)) $((y + h - 12))
   xdotool click 1
 }
 
@@ -69,7 +57,8 @@ scenario_exit_from_the_tray_asks_the_open_editor_first() {
   check "exit asks about the editor's changes" grep -q "关闭编辑器前" <<<"$(inspect message-text 10000)"
   screenshot exit-asks-the-editor
   xdotool key Escape
-  sleep 1
+  wait_window_gone '#32770'
+  wait_idle CorvaneEditorWindow
   check "Cancel keeps the editor" inspect wait-visible CorvaneEditorWindow 3000
   check "and the program" inspect wait $PANEL 1000
   tray_menu_choose_exit
@@ -99,17 +88,14 @@ scenario_exit_new_capture_after_a_prompted_save_stays_in_the_editor() {
   check "the new capture asks about the changes" grep -q "新图像" <<<"$(inspect message-text 15000)"
   xdotool key y
   check "Yes opens the save dialog" inspect wait-visible '#32770' 10000
-  sleep 1
-  xdotool type --delay 20 "$(winepath -w "$PICS/kept.png")"
+  wait_typing_in_dialog
+  xdotool type --delay 20 "$(windows_path "$PICS/kept.png")"
   xdotool key Return
-  local i
-  for i in $(seq 1 40); do [ -f "$PICS/kept.png" ] && break; sleep 0.25; done
+  wait_file "$PICS/kept.png"
   check "the changed picture is saved" test -f "$PICS/kept.png"
-  for i in $(seq 1 20); do
-    grep -q '^大小: 1280 x 800 ' <<<"$(editor_status)" && break
-    sleep 0.25
-  done
+  wait_text_matches $EDITOR IDC_EDITOR_STATUS '^大小: 1280 x 800 '
   check "the editor holds the new capture" grep -q '^大小: 1280 x 800 ' <<<"$(editor_status)"
+  # Nothing marks the moment a wrongly closing editor would go: give it the time it would take.
   sleep 2
   check "and stays open" inspect wait-visible CorvaneEditorWindow 1000
   screenshot new-capture-kept

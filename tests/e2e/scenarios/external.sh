@@ -2,10 +2,7 @@
 # exchange file, each save of that program comes back as an undo step, and the list dialog shows
 # only programs that exist and rewrites the list on OK. The program is devtools/fakeeditor.
 
-EXT_EDIT_BUTTON=5011      # the edit-with drop-down button of the large toolbar
 EXT_DIALOG=CorvaneExternalEditorsDialog
-EXT_DIALOG_LIST=100
-EXT_DIALOG_EDIT=102
 EXT_INPUT_BOX=CorvaneInputBox
 
 # A plain picture, so that any pixel of it tells which colour the image has.
@@ -19,49 +16,41 @@ ext_picture() {
 # shows the 320 x 200 picture at 100 %, in its middle.
 ext_picture_colour() {
   local rect x y w h
-  rect=$(inspect descendant $EDITOR $EDITOR_VIEW) || return 1
+  rect=$(inspect descendant $EDITOR IDC_EDITOR_VIEW) || return 1
   read -r x y w h _ <<<"$rect"
   import -window root -crop "1x1+$((x + w / 2 - 80))+$((y + h / 2 - 50))" "$E2E_WORK/pixel.png" 2>/dev/null
   convert "$E2E_WORK/pixel.png" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info: 2>/dev/null
 }
 
-ext_wait_colour() {  # EXPECTED: polls the screen for a few seconds
-  local i
-  for i in $(seq 1 30); do
-    [ "$(ext_picture_colour)" = "$1" ] && return 0
-    sleep 0.3
-  done
+ext_colour_is() { [ "$(ext_picture_colour)" = "$1" ]; }
+ext_wait_colour() {  # EXPECTED: polls the screen for a few seconds (quiet, for checks)
+  poll 9 ext_colour_is "$1" && return 0
   e2e_log "colour seen: $(ext_picture_colour)"
   return 1
 }
 
-ext_wait_log() {  # PATTERN: polls the peer log
-  local i
-  for i in $(seq 1 40); do
-    grep -q "$1" "$CORVANE_PEER_LOG_LINUX" 2>/dev/null && return 0
-    sleep 0.3
-  done
-  return 1
+ext_wait_log() {  # PATTERN: polls the peer log (quiet, for checks)
+  poll 12 grep -q "$1" "$CORVANE_PEER_LOG_LINUX"
 }
 
 # The fake editor may have taken the foreground: a click on the editor's status bar brings it back,
 # and the pointer over the picture gives the view the keys.
 ext_activate_editor() {
   local rect x y w h
-  rect=$(inspect descendant $EDITOR $EDITOR_STATUS) || return 1
+  rect=$(inspect descendant $EDITOR IDC_EDITOR_STATUS) || return 1
   read -r x y w h _ <<<"$rect"
   focus_desktop $((x + w / 2)) $((y + h / 2))
   xdotool click 1
-  sleep 0.5
+  wait_foreground $EDITOR
   editor_focus_view
 }
 
-ext_button_text() { inspect descendant $EDITOR $EXT_EDIT_BUTTON | cut -d' ' -f7-; }
+ext_button_text() { inspect descendant $EDITOR kEdExternalEdit | cut -d' ' -f7-; }
 
 scenario_external_editor_round_trip_and_list_dialog() {
   ext_picture
   local fake db
-  fake=$(winepath -w "$APP/fakeeditor.exe")
+  fake=$(windows_path "$APP/fakeeditor.exe")
   db="$(ROAMING_DIR)/cvc.db"
   mkdir -p "$(ROAMING_DIR)"
   # The fake editor, a line without the separator and a program that is gone.
@@ -95,32 +84,31 @@ scenario_external_editor_round_trip_and_list_dialog() {
 
   # The list dialog from the drop-down's last entry.
   local rect x y w h
-  rect=$(inspect descendant $EDITOR $EXT_EDIT_BUTTON)
+  rect=$(inspect descendant $EDITOR kEdExternalEdit)
   read -r x y w h _ <<<"$rect"
   xdotool mousemove $((x + w - 6)) $((y + h - 8)) click 1
-  sleep 1
-  screenshot external-drop-down
+  wait_menu
+  screenshot_still external-drop-down
   xdotool key Up Return
   check "the list dialog opens" inspect wait-visible $EXT_DIALOG 10000
   screenshot external-list-dialog
   local rows
-  rows=$(inspect descendant $EXT_DIALOG $EXT_DIALOG_LIST | cut -d' ' -f7-)
+  rows=$(inspect descendant $EXT_DIALOG IDC_EXT_LIST | cut -d' ' -f7-)
   check_eq "only the program that exists is listed" "Fake ; $fake" "$rows"
-  click_child $EXT_DIALOG $EXT_DIALOG_EDIT
+  click_child $EXT_DIALOG IDC_EXT_EDIT
   check "the name box opens" inspect wait-visible $EXT_INPUT_BOX 10000
   screenshot external-name-box
   xdotool key ctrl+a
   xdotool type --delay 30 "Faker"
   xdotool key Return
   check "the name box closes" inspect wait-gone $EXT_INPUT_BOX 5000
-  check_eq "renamed in the list" "Faker ; $fake" "$(inspect descendant $EXT_DIALOG $EXT_DIALOG_LIST | cut -d' ' -f7-)"
-  click_child $EXT_DIALOG 1
+  check_eq "renamed in the list" "Faker ; $fake" "$(inspect descendant $EXT_DIALOG IDC_EXT_LIST | cut -d' ' -f7-)"
+  click_child $EXT_DIALOG IDOK
   check "OK closes the dialog" inspect wait-gone $EXT_DIALOG 5000
   check_eq "the button shows the new name" "Faker" "$(ext_button_text)"
 
   ext_activate_editor
   xdotool key Escape
-  sleep 1
   screenshot external-closing
   check "the editor closes" inspect wait-gone $PANEL 10000
   local stored

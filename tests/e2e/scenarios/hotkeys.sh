@@ -2,7 +2,7 @@
 
 scenario_hotkey_conflict_is_reported() {
   # Another program holds Print Screen (the full-screen capture's default) before we start.
-  e2e_start wininspect.exe hold-hotkey 0 44 30000
+  e2e_start_helper hold-hotkey 0 44 30000
   check "another program holds Print Screen" inspect wait CorvaneHotkeyHolder 20000
   e2e_start CVCapture.exe
   check "panel appears" inspect wait $PANEL 20000
@@ -24,10 +24,12 @@ scenario_hotkey_crosshair_pause_and_stop() {
   focus_desktop 640 400
   xdotool key ctrl+F9
   check "the hotkey starts the crosshair" inspect wait $CROSSHAIR 10000
-  sleep 1
+  # Up, it gives the keyboard back to the panel, and hotkeys go through again.
+  wait_peer_log 'focus back to'
+  wait_idle $CROSSHAIR
   check "its command line carries the pause hotkey" grep -q '\[Ctrl+F9\]$' "$CORVANE_PEER_LOG_LINUX"
   xdotool key ctrl+F9
-  sleep 1
+  wait_peer_log 'recv CVPauCont'
   check "the second press pauses it" grep -q 'recv CVPauCont' "$CORVANE_PEER_LOG_LINUX"
   check_eq "and it keeps running" 1 "$(inspect count $CROSSHAIR)"
   # With style 3 the crosshair has nothing to pause: the hotkey closes it.
@@ -45,20 +47,22 @@ scenario_hotkey_paste_opens_the_clipboard_picture() {
   convert -size 60x30 xc:'#30a040' "BMP3:$APP/clip2.bmp"
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  e2e_start wininspect.exe clipboard-bmp "$(winepath -w "$APP/clip.bmp")"
-  sleep 2
+  local seq
+  seq=$(clipboard_seq)
+  e2e_start_helper clipboard-bmp "$(windows_path "$APP/clip.bmp")"
+  wait_clipboard_change "$seq"
   focus_desktop 640 400
   xdotool key ctrl+F10
   check "the hotkey opens the clipboard's picture in the editor" inspect wait-visible CorvaneEditorWindow 10000
-  local i
-  for i in $(seq 1 20); do grep -q '^大小: 123 x 45 ' <<<"$(editor_status)" && break; sleep 0.25; done
+  wait_text_matches $EDITOR IDC_EDITOR_STATUS '^大小: 123 x 45 '
   check "at its size" grep -q '^大小: 123 x 45 ' <<<"$(editor_status)"
   # With the editor open the hotkey still works: the new picture goes into it.
-  e2e_start wininspect.exe clipboard-bmp "$(winepath -w "$APP/clip2.bmp")"
-  sleep 2
+  seq=$(clipboard_seq)
+  e2e_start_helper clipboard-bmp "$(windows_path "$APP/clip2.bmp")"
+  wait_clipboard_change "$seq"
   focus_desktop 640 400
   xdotool key ctrl+F10
-  for i in $(seq 1 20); do grep -q '^大小: 60 x 30 ' <<<"$(editor_status)" && break; sleep 0.25; done
+  wait_text_matches $EDITOR IDC_EDITOR_STATUS '^大小: 60 x 30 '
   screenshot hotkey-paste-again
   check "pressed again, the open editor takes the new picture" grep -q '^大小: 60 x 30 ' <<<"$(editor_status)"
   check "in the same window" test "$(inspect count CorvaneEditorWindow)" = 1

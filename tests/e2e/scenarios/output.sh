@@ -11,7 +11,7 @@ destination_settings() {  # CODE [KEY=VALUE...]
 }
 
 # Writes the clipboard's bitmap to FILE.bmp; prints the clipboard's formats.
-clipboard_to() { inspect clipboard-save "$(winepath -w "$1")"; }
+clipboard_to() { inspect clipboard-save "$(windows_path "$1")"; }
 
 bmp_bits() { od -An -tu2 -j28 -N2 "$1" | tr -d ' '; }
 
@@ -24,12 +24,14 @@ scenario_output_clipboard_is_read_back_by_another_program() {
   destination_settings 1
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  e2e_start wininspect.exe pattern 100 100 400 300 20000
-  sleep 2
-  screenshot before-clipboard
+  e2e_start_helper pattern 100 100 400 300 20000
+  wait_pattern 100 100 400 300
+  screenshot_still before-clipboard
+  local seq
+  seq=$(clipboard_seq)
   capture_by_print_screen
   check "the panel is back" inspect wait-visible $PANEL 10000
-  sleep 1
+  wait_clipboard_change "$seq"
   local clip="$E2E_WORK/clip.bmp" formats
   formats=$(clipboard_to "$clip")
   check "the clipboard holds a device-independent bitmap (formats $formats)" grep -qw 8 <<<"${formats//,/ }"
@@ -43,9 +45,10 @@ scenario_output_clipboard_is_read_back_by_another_program() {
   destination_settings 1 ConvertTo256=1
   e2e_start CVCapture.exe
   check "panel appears again" inspect wait-visible $PANEL 20000
+  seq=$(clipboard_seq)
   capture_by_print_screen
   check "the panel is back again" inspect wait-visible $PANEL 10000
-  sleep 1
+  wait_clipboard_change "$seq"
   clipboard_to "$clip" >/dev/null
   check_eq "the clipboard picture has 8 bits per pixel" 8 "$(bmp_bits "$clip")"
   local colours
@@ -53,10 +56,9 @@ scenario_output_clipboard_is_read_back_by_another_program() {
   check "and at most 256 colours (got $colours)" test "${colours:-999}" -le 256
 }
 
-# The save dialog's JPEG quality box, read and typed through its control.
+# The save dialog: the system's (cmb13, its file name box) with our options strip
+# (IDC_SAVE_JPEG_QUALITY, the JPEG quality box, read and typed through its control).
 SAVE_DIALOG='#32770'
-SAVE_QUALITY=4303
-SAVE_FILE_NAME=1148   # the dialog's file name box
 
 scenario_output_save_as_replaces_an_existing_file() {
   destination_settings 2 JPEGQuality=40 'FilenameTemplate=shot_###' AutoSerial=5 'lastSaveAsPath=C:\\shots\\'
@@ -65,12 +67,12 @@ scenario_output_save_as_replaces_an_existing_file() {
   check "panel appears" inspect wait-visible $PANEL 20000
   capture_by_print_screen
   check "the save dialog opens" inspect wait-visible "$SAVE_DIALOG" 10000
-  sleep 1
-  screenshot save-as-with-options
+  wait_typing_in_dialog
+  screenshot_still save-as-with-options
   check_eq "its JPEG quality starts from the settings" 40 \
-    "$(inspect descendant "$SAVE_DIALOG" $SAVE_QUALITY | cut -d' ' -f7-)"
+    "$(inspect descendant "$SAVE_DIALOG" IDC_SAVE_JPEG_QUALITY | cut -d' ' -f7-)"
   check_eq "the name offered is the template's, with the counter" "shot_005.png" \
-    "$(inspect descendant "$SAVE_DIALOG" $SAVE_FILE_NAME | cut -d' ' -f7-)"
+    "$(inspect descendant "$SAVE_DIALOG" cmb13 | cut -d' ' -f7-)"
   xdotool type --delay 20 'C:\shots\over.jpg'
   xdotool key Return
   check "replacing the file is asked" grep -q "存在" <<<"$(inspect message-text 10000)"
@@ -85,9 +87,9 @@ scenario_output_save_as_replaces_an_existing_file() {
   # The quality typed into the dialog is used and remembered.
   capture_by_print_screen
   check "the save dialog opens again" inspect wait-visible "$SAVE_DIALOG" 10000
-  sleep 1
+  wait_typing_in_dialog
   local rect
-  rect=$(inspect descendant "$SAVE_DIALOG" $SAVE_QUALITY)
+  rect=$(inspect descendant "$SAVE_DIALOG" IDC_SAVE_JPEG_QUALITY)
   read -r x y w h _ <<<"$rect"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 1
   xdotool key ctrl+a
@@ -102,9 +104,9 @@ scenario_output_save_as_replaces_an_existing_file() {
   # A cancelled save gives its counter number back.
   capture_by_print_screen
   check "the save dialog opens a third time" inspect wait-visible "$SAVE_DIALOG" 10000
-  sleep 1
+  wait_typing_in_dialog
   check_eq "offering the next number, as a JPEG like the last new image" "shot_007.jpg" \
-    "$(inspect descendant "$SAVE_DIALOG" $SAVE_FILE_NAME | cut -d' ' -f7-)"
+    "$(inspect descendant "$SAVE_DIALOG" cmb13 | cut -d' ' -f7-)"
   xdotool key Escape
   check "cancel closes it" inspect wait-gone "$SAVE_DIALOG" 10000
   check "the panel is back after the cancel" inspect wait-visible $PANEL 10000
@@ -120,16 +122,17 @@ scenario_output_preview_finishes_in_the_editor() {
   check "panel appears" inspect wait-visible $PANEL 20000
   # Something else on the clipboard first: only the done button may replace it.
   convert -size 8x8 xc:red "$E2E_WORK/red.bmp"
-  inspect clipboard-bmp "$(winepath -w "$E2E_WORK/red.bmp")"
+  inspect clipboard-bmp "$(windows_path "$E2E_WORK/red.bmp")"
   capture_by_print_screen
   check "the capture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
-  sleep 1
-  screenshot preview-with-done-button
+  # The capture has been delivered (to the preview) once the program is done with it.
+  wait_idle CorvaneEditorWindow
+  screenshot_still preview-with-done-button
   local clip="$E2E_WORK/clip.bmp"
   clipboard_to "$clip" >/dev/null
   check_eq "the clipboard is untouched while the preview is open" "8x8" "$(identify -format '%wx%h' "$clip" 2>/dev/null)"
   local rect
-  rect=$(inspect descendant CorvaneEditorWindow 5601)
+  rect=$(inspect descendant CorvaneEditorWindow kEdDone)
   check_eq "the done button names the clipboard" "完成（剪贴板）" "$(cut -d' ' -f7- <<<"$rect")"
   read -r x y w h _ <<<"$rect"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
@@ -148,8 +151,8 @@ scenario_output_editor_saves_a_pdf_with_its_footer() {
   editor_focus_view
   xdotool key ctrl+s
   check "the save dialog opens" inspect wait-visible "$SAVE_DIALOG" 10000
-  sleep 1
-  xdotool type --delay 20 "$(winepath -w "$PICS/saved.pdf")"
+  wait_typing_in_dialog
+  xdotool type --delay 20 "$(windows_path "$PICS/saved.pdf")"
   xdotool key Return
   check "the editor closes after saving" inspect wait-gone $EDITOR 10000
   check "it is a sound PDF" qpdf --check "$PICS/saved.pdf"
@@ -168,10 +171,13 @@ scenario_output_auto_save_gif_copies_what_was_saved() {
   autosave_settings 1 'clip_#' AutoGIFColor=2 AutoSerial=1 AutoToClipboard=1
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  click_child $PANEL 106
-  check_eq "a GIF was written" "clip_1.gif" "$(wait_for_shots)"
+  local seq
+  seq=$(clipboard_seq)
+  click_child $PANEL kCmdFullScreen
+  wait_shots
+  check_eq "a GIF was written" "clip_1.gif" "$(shots)"
   check "the panel is back" inspect wait-visible $PANEL 10000
-  sleep 1
+  wait_clipboard_change "$seq"
   local clip="$E2E_WORK/clip.bmp" formats
   formats=$(clipboard_to "$clip")
   check "the clipboard holds a device-independent bitmap (formats $formats)" grep -qw 8 <<<"${formats//,/ }"

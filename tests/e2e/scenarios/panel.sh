@@ -12,11 +12,11 @@ scenario_panel_parked_at_top_collapses_and_opens() {
   check "panel appears" inspect wait-visible $PANEL 20000
   check_eq "at its remembered place" "500,0" "$(window_field $PANEL x),$(window_field $PANEL y)"
   xdotool mousemove 200 500
-  sleep 3
+  wait_info $PANEL "the panel to collapse to the bar" ' w=50 h=4 '
   check_eq "collapsed to the bar once the pointer left" "50x4" "$(window_field $PANEL w)x$(window_field $PANEL h)"
-  screenshot panel-bar
+  screenshot_still panel-bar
   xdotool mousemove 520 1
-  sleep 1
+  wait_info $PANEL "the bar to open" ' w=259 h=50 '
   check_eq "the pointer on the bar opens it" "259x50" "$(window_field $PANEL w)x$(window_field $PANEL h)"
   check_eq "where it was" "500,0" "$(window_field $PANEL x),$(window_field $PANEL y)"
 }
@@ -26,10 +26,10 @@ scenario_panel_silent_start_parked_begins_as_bar() {
   xdotool mousemove 200 500
   e2e_start CVCapture.exe -Silent
   check "panel window exists" inspect wait $PANEL 20000
-  sleep 2
+  wait_info $PANEL "the panel to show as the bar" '^hwnd=[0-9]+ visible=1 .* w=50 h=4 '
   check_eq "visible as the bar" "1:50x4" "$(window_field $PANEL visible):$(window_field $PANEL w)x$(window_field $PANEL h)"
   inspect send $PANEL ShowMe
-  sleep 1
+  wait_info $PANEL "show-me to open the bar" ' w=259 h=50 '
   check_eq "show-me opens it" "259x50" "$(window_field $PANEL w)x$(window_field $PANEL h)"
 }
 
@@ -60,8 +60,7 @@ scenario_panel_skins() {
     rm -f "$(LOCAL_DIR)/cvc.db"
     e2e_start CVCapture.exe
     check "panel appears with skin $skin" inspect wait-visible $PANEL 20000
-    sleep 1
-    screenshot "panel-skin-$skin"
+    screenshot_still "panel-skin-$skin"
     titles="$titles $(pixel_at "panel-skin-$skin" 1100 155)"
     inspect send $PANEL CVQuitNow
     inspect wait-gone $PANEL 10000
@@ -72,24 +71,25 @@ scenario_panel_skins() {
 
 # Opens the output button's menu and picks the Nth destination item with the keyboard.
 pick_output_item() {
-  click_child $PANEL 115
-  sleep 1
+  click_child $PANEL kCmdOutput
+  wait_menu || return 1
   local i
   for ((i = 0; i < $1; i++)); do xdotool key Down; done
   xdotool key Return
-  sleep 1
+  wait_menu_gone
 }
 
 scenario_panel_output_menu_sets_destination() {
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  click_child $PANEL 115
-  sleep 1
-  screenshot output-menu
+  click_child $PANEL kCmdOutput
+  wait_menu
+  screenshot_still output-menu
   xdotool key Escape
-  sleep 0.5
+  wait_menu_gone
   # The keyboard walks the disabled heading too: heading, editor, clipboard.
   pick_output_item 3
+  wait_setting "$(ROAMING_DIR)/cvc.db" CaptureDestination 1 5
   check_eq "clipboard chosen and saved at once" 1 "$(settings_get "$(ROAMING_DIR)/cvc.db" CaptureDestination)"
   # FTP without a server is refused with a message; the destination stays.
   pick_output_item 10
@@ -97,7 +97,8 @@ scenario_panel_output_menu_sets_destination() {
   text=$(inspect message-text 5000)
   check "FTP without a server is explained" grep -q 'FTP 服务器' <<<"$text"
   xdotool key Return
-  sleep 1
+  wait_window_gone '#32770'
+  wait_idle $PANEL
   inspect send $PANEL CVQuitNow
   inspect wait-gone $PANEL 10000
   check_eq "the destination stayed the clipboard" 1 "$(settings_get "$(ROAMING_DIR)/cvc.db" CaptureDestination)"
@@ -109,18 +110,21 @@ scenario_panel_imports_from_the_clipboard() {
   convert -size 123x45 gradient:red-blue "BMP3:$APP/clip.bmp"
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  e2e_start wininspect.exe clipboard-bmp "$(winepath -w "$APP/clip.bmp")"
-  sleep 2
-  click_child $PANEL 101   # the open-file button
-  sleep 1
-  screenshot open-file-menu
+  local seq
+  seq=$(clipboard_seq)
+  e2e_start_helper clipboard-bmp "$(windows_path "$APP/clip.bmp")"
+  wait_clipboard_change "$seq"
+  click_child $PANEL kCmdOpenFile
+  wait_menu
+  screenshot_still open-file-menu
   xdotool key Down Down Return
   check "the clipboard picture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
-  sleep 1
-  screenshot clipboard-in-editor
+  wait_text_matches CorvaneEditorWindow IDC_EDITOR_STATUS '^大小: 123 x 45 '
+  screenshot_still clipboard-in-editor
   check "with its size in the status bar" grep -q '^大小: 123 x 45 ' <<<"$(editor_status)"
   focus_desktop 640 400
+  wait_foreground CorvaneEditorWindow
   xdotool key Escape
-  if inspect message-text 3000 >/dev/null; then xdotool key n; fi
+  answer_no_if_asked CorvaneEditorWindow
   check "the panel comes back" inspect wait-visible $PANEL 10000
 }

@@ -11,19 +11,18 @@ tray_icon_point() {
   echo "$((x + w - h / 2 - 2)) $((y + h / 2))"
 }
 
-hover_child() {  # CLASS ID: rests the pointer on a control until its hint shows
+hover_child() {  # CLASS CONTROL: rests the pointer on a control (its hint then shows)
   local rect
   rect=$(inspect child "$1" "$2") || return 1
   read -r x y w h _ <<<"$rect"
-  xdotool mousemove $((x + w / 2 - 3)) $((y + h / 2))
-  sleep 0.2
-  xdotool mousemove $((x + w / 2)) $((y + h / 2))
+  move_pointer $((x + w / 2 - 3)) $((y + h / 2))
+  move_pointer $((x + w / 2)) $((y + h / 2))
 }
 
 scenario_panel_minimises_to_the_tray_and_comes_back() {
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  click_child $PANEL 150   # minimise
+  click_child $PANEL kCmdMinimize
   check "minimise hides the panel" inspect wait-hidden $PANEL 5000
   check "the program keeps running in the tray" inspect wait $PANEL 1000
   screenshot panel-in-tray
@@ -36,8 +35,8 @@ scenario_panel_minimises_to_the_tray_and_comes_back() {
   # The tray menu's first item hides it again.
   # shellcheck disable=SC2086
   xdotool mousemove $point click 3
-  sleep 1
-  screenshot tray-menu
+  wait_menu
+  screenshot_still tray-menu
   xdotool key Down Return
   check "the tray menu's minimise hides it" inspect wait-hidden $PANEL 5000
   # shellcheck disable=SC2086
@@ -51,14 +50,13 @@ scenario_panel_minimises_to_the_tray_and_comes_back() {
 scenario_panel_output_hint_follows_the_destination() {
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  hover_child $PANEL 115
+  hover_child $PANEL kCmdOutput
   check_eq "the output button's hint names the editor" "输出 -> 到编辑器" "$(inspect tooltip 5000)"
   screenshot output-hint
   pick_output_item 3
-  sleep 0.5
-  xdotool mousemove 640 600
-  sleep 0.5
-  hover_child $PANEL 115
+  move_pointer 640 600
+  wait_shown 5 "the hint to go" '=0$' tooltips_class32
+  hover_child $PANEL kCmdOutput
   check_eq "after choosing the clipboard it names the clipboard" "输出 -> 到剪贴板" "$(inspect tooltip 5000)"
 }
 
@@ -68,29 +66,30 @@ scenario_panel_recent_files_reopen_the_last_file() {
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  click_child $PANEL 101   # the open-file button
-  sleep 1
+  click_child $PANEL kCmdOpenFile
+  wait_menu
   xdotool key Down Return  # "打开文件 ..."
   check "the open dialog shows" inspect wait-visible '#32770' 10000
-  sleep 1
-  xdotool type --delay 20 "$(winepath -w "$PICS/shot.gif")"
+  wait_typing_in_dialog
+  xdotool type --delay 20 "$(windows_path "$PICS/shot.gif")"
   xdotool key Return
   check "the file opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
-  sleep 1
   focus_desktop 640 400
+  wait_foreground CorvaneEditorWindow
   xdotool key Escape
   check "the editor closes" inspect wait-gone CorvaneEditorWindow 10000
   check "the panel comes back" inspect wait-visible $PANEL 10000
-  click_child $PANEL 101
-  sleep 1
-  screenshot open-file-menu-with-recent
+  click_child $PANEL kCmdOpenFile
+  wait_menu
+  screenshot_still open-file-menu-with-recent
   # Open file, paste from the clipboard, then the first recent file.
   xdotool key Down Down Down Return
   check "the recent file opens in the editor again" inspect wait-visible CorvaneEditorWindow 10000
   check "it is the file opened before" grep -q 'shot.gif' <<<"$(inspect info CorvaneEditorWindow)"
   focus_desktop 640 400
+  wait_foreground CorvaneEditorWindow
   xdotool key Escape
-  inspect wait-gone CorvaneEditorWindow 10000
+  wait_window_gone CorvaneEditorWindow
   inspect send $PANEL CVQuitNow
   inspect wait-gone $PANEL 10000
   check "and it is stored as the first recent file" grep -q 'shot.gif$' <<<"$(settings_get "$(ROAMING_DIR)/cvc.db" RecentFile1)"
@@ -99,13 +98,12 @@ scenario_panel_recent_files_reopen_the_last_file() {
 scenario_panel_settings_menu_about_box() {
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  click_child $PANEL 116   # settings
-  sleep 1
-  screenshot settings-menu
+  click_child $PANEL kCmdSettings
+  wait_menu
+  screenshot_still settings-menu
   xdotool key Up Up Return   # from the bottom: exit, about
   check "the About box opens" inspect wait-visible CorvaneAboutBox 5000
-  sleep 0.5
-  screenshot about-box
+  screenshot_still about-box
   check "it names the program and its version" grep -q "关于 Corvane Capture" <<<"$(inspect info CorvaneAboutBox)"
   xdotool key Escape
   check "Esc closes it" inspect wait-gone CorvaneAboutBox 5000
@@ -118,18 +116,20 @@ scenario_panel_dropped_image_opens_in_the_editor() {
   editor_pictures
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  e2e_start dragsource.exe "$(winepath -w "$PICS/shot.png")"
+  e2e_start dragsource.exe "$(windows_path "$PICS/shot.png")"
   check "the drag source is up" inspect wait-visible CorvaneDragSource 10000
   local rect x y w h i
-  rect=$(inspect child $PANEL 106)
+  rect=$(inspect child $PANEL kCmdFullScreen)
   read -r x y w h _ <<<"$rect"
-  xdotool mousemove 50 50 mousedown 1
-  sleep 0.5
+  move_pointer 50 50
+  xdotool mousedown 1
+  # The drag source runs the drag from its button press; the drag is on once the pointer shows it.
+  local before
+  before=$(inspect cursor | sed -n 's/.*cursor=\([^ ]*\).*/\1/p')
   for i in 1 2 3 4 5 6; do
-    xdotool mousemove $((50 + (x + w / 2 - 50) * i / 6)) $((50 + (y + h / 2 - 50) * i / 6))
-    sleep 0.2
+    move_pointer $((50 + (x + w / 2 - 50) * i / 6)) $((50 + (y + h / 2 - 50) * i / 6))
   done
-  sleep 0.5
+  wait_inspect 5 "the pointer to show the drag over the panel" "cursor=(?!$before )" cursor
   xdotool mouseup 1
   check "the dropped picture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
   check "it is the dropped file" grep -q 'title=shot.png' <<<"$(inspect info CorvaneEditorWindow)"
@@ -146,12 +146,12 @@ scenario_panel_capture_goes_into_the_open_editor() {
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
-  click_child $PANEL 101
-  sleep 1
+  click_child $PANEL kCmdOpenFile
+  wait_menu
   xdotool key Down Return
   check "the open dialog shows" inspect wait-visible '#32770' 10000
-  sleep 1
-  xdotool type --delay 20 "$(winepath -w "$PICS/shot.png")"
+  wait_typing_in_dialog
+  xdotool type --delay 20 "$(windows_path "$PICS/shot.png")"
   xdotool key Return
   check "the picture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
   check "at its size" grep -q '^大小: 320 x 200 ' <<<"$(editor_status)"
@@ -159,11 +159,7 @@ scenario_panel_capture_goes_into_the_open_editor() {
   xdotool key Print
   check "the editor steps aside for the capture" inspect wait-hidden CorvaneEditorWindow 5000
   check "and comes back" inspect wait-visible CorvaneEditorWindow 10000
-  local i
-  for i in $(seq 1 20); do
-    grep -q '^大小: 1280 x 800 ' <<<"$(editor_status)" && break
-    sleep 0.25
-  done
+  wait_text_matches CorvaneEditorWindow IDC_EDITOR_STATUS '^大小: 1280 x 800 '
   check "holding the whole screen" grep -q '^大小: 1280 x 800 ' <<<"$(editor_status)"
   check "no longer as the opened file" test -z "$(inspect info CorvaneEditorWindow | grep 'title=shot.png')"
   screenshot capture-into-editor
@@ -173,20 +169,17 @@ scenario_panel_capture_goes_into_the_open_editor() {
   point=$(tray_icon_point)
   # shellcheck disable=SC2086
   xdotool mousemove $point click 3
-  sleep 1
+  wait_menu
   # Busy with the editor: no minimise item; seven captures, repeat, output, then the open-file menu.
+  local i
   for i in $(seq 1 10); do xdotool key Down; done
   xdotool key Right
-  sleep 0.5
-  screenshot tray-open-file-menu
+  screenshot_still tray-open-file-menu
   # The submenu opens on "打开文件 ..."; then the import (disabled while busy) and the first recent file.
   xdotool key Down Down Return
   check "it asks about the unsaved capture" grep -q '保存' <<<"$(inspect message-text 5000)"
   xdotool key n
-  for i in $(seq 1 20); do
-    inspect info CorvaneEditorWindow | grep -q 'title=shot.png' && break
-    sleep 0.25
-  done
+  wait_info CorvaneEditorWindow "the editor to show shot.png" 'title=shot\.png'
   check "the recent file opens in the same editor" grep -q 'title=shot.png' <<<"$(inspect info CorvaneEditorWindow)"
   check "still one editor window" test "$(inspect count CorvaneEditorWindow)" = 1
 }

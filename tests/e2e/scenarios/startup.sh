@@ -4,26 +4,27 @@ scenario_second_start_brings_panel_back() {
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
   screenshot panel-default
-  click_child $PANEL 150   # the title strip's minimise button
+  click_child $PANEL kCmdMinimize   # the title strip's minimise button
   check "minimise hides the panel" inspect wait-hidden $PANEL 5000
-  e2e_start CVCapture.exe
+  e2e_start_tracked CVCapture.exe
   check "a second start brings the first panel back" inspect wait-visible $PANEL 10000
-  sleep 1
+  wait_started_ended
   check_eq "still one panel" 1 "$(inspect count $PANEL)"
 }
 
 scenario_missing_path_is_a_normal_start() {
   e2e_start CVCapture.exe 'C:\no\such\picture.png'
   check "panel appears" inspect wait-visible $PANEL 20000
-  e2e_start CVCapture.exe 'C:\no\such\other.png'
-  sleep 3
+  e2e_start_tracked CVCapture.exe 'C:\no\such\other.png'
+  wait_started_ended
   check_eq "the second start handed over and exited" 1 "$(inspect count $PANEL)"
 }
 
 scenario_silent_starts_hidden() {
   e2e_start CVCapture.exe -SILENT
   check "panel window exists" inspect wait $PANEL 20000
-  sleep 2
+  # Started invisible, it goes to the tray in one step, taking its normal size.
+  wait_info $PANEL "the panel to go to the tray" '^hwnd=[0-9]+ visible=0 .* w=259 '
   check_eq "panel is hidden in the tray" 0 "$(window_field $PANEL visible)"
   check_eq "panel has its normal size again" 259 "$(window_field $PANEL w)"
   inspect send $PANEL ShowMe
@@ -34,9 +35,9 @@ scenario_unstall_with_running_copy() {
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 20000
   mkdir -p "$(ROAMING_DIR)/keep-this-folder"
-  e2e_start CVCapture.exe -Unstall
+  e2e_start_tracked CVCapture.exe -Unstall
   check "the running copy exits" inspect wait-gone $PANEL 10000
-  sleep 2
+  wait_started_ended
   check_eq "roaming settings files deleted" "" "$(find "$(ROAMING_DIR)" -maxdepth 1 -type f)"
   check_eq "local settings files deleted" "" "$(find "$(LOCAL_DIR)" -maxdepth 1 -type f 2>/dev/null)"
   check "sub-folders stay" test -d "$(ROAMING_DIR)/keep-this-folder"
@@ -48,8 +49,8 @@ scenario_unstall_without_copy() {
   echo x >"$(LOCAL_DIR)/TBSettings.db"
   echo x >"$(STARTUP_DIR)/Corvane Capture.lnk"
   echo x >"$(STARTUP_DIR)/Other.lnk"
-  e2e_start CVCapture.exe -Unstall
-  sleep 4
+  e2e_start_tracked CVCapture.exe -Unstall
+  wait_started_ended
   check "no panel appears" test "$(inspect_now count $PANEL)" = 0
   check "roaming file deleted" test ! -e "$(ROAMING_DIR)/cvc.db"
   check "local file deleted" test ! -e "$(LOCAL_DIR)/TBSettings.db"
@@ -69,6 +70,7 @@ scenario_copydata_receiver_is_hardened() {
   check_eq "no NUL: ignored" 0 "$(inspect send-raw $PANEL 9 4356517569744e6f77)"
   check_eq "huge size: ignored" 0 "$(inspect send-raw $PANEL 100000 4356517569744e6f7700)"
   check_eq "lower case: ignored" 0 "$(inspect send-raw $PANEL 10 6376717569746e6f7700)"
+  # Nothing marks a wrongly taken word: a quitting panel would be gone within this time.
   sleep 1
   check_eq "panel still running" 1 "$(inspect count $PANEL)"
   check_eq "exact word with NUL: taken" 1 "$(inspect send-raw $PANEL 10 4356517569744e6f7700)"

@@ -37,12 +37,20 @@ TEST(StatusText, TitlesAndPaths) {
 }
 
 TEST(StatusText, PanelWidths) {
-  const StatusWidths narrow = StatusPanelWidths(50, 1000);
-  EXPECT_EQ(100, narrow.panel[0]);  // at least 80 + 20
-  EXPECT_EQ(1000 - 100 - 100 - 130 - 17, narrow.panel[3]);
-  const StatusWidths wide = StatusPanelWidths(200, 300);
-  EXPECT_EQ(220, wide.panel[0]);
-  EXPECT_EQ(10, wide.panel[3]);  // never below 10
+  struct Case {
+    int dpi, text, bar;
+    StatusWidths expected;
+  };
+  const Case cases[] = {
+      {96, 50, 1000, {{100, 100, 130, 1000 - 100 - 100 - 130 - 17}}},  // panel 0 at least 80 + 20
+      {96, 200, 300, {{220, 100, 130, 10}}},                           // panel 3 never below 10
+      {144, 50, 1500, {{150, 150, 195, 1500 - 150 - 150 - 195 - 26}}},
+      {144, 200, 300, {{230, 150, 195, 15}}},  // the measured text is in pixels already
+  };
+  for (const Case& c : cases) {
+    const StatusWidths w = StatusPanelWidths(c.text, c.bar, geo::DpiScale(c.dpi));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.expected.panel[i], w.panel[i]) << c.dpi << " dpi, panel " << i;
+  }
 }
 
 }  // namespace
