@@ -1,5 +1,5 @@
 # Third-party image, compression and drawing libraries, gathered behind one target:
-#   corvane_imaging  (zlib, libpng, libjpeg, libtiff, giflib, cairo + pixman)
+#   corvane_imaging  (zlib, libdeflate, libpng, libjpeg, libtiff, giflib, cairo + pixman)
 # Natively they come from the system's -dev packages. For Windows they are static archives that
 # scripts/build-deps.sh cross-builds into a cache prefix passed as CORVANE_DEPS_PREFIX.
 add_library(corvane_imaging INTERFACE)
@@ -32,13 +32,15 @@ if(CORVANE_WINDOWS)
   # libtiff installs no CMake package that carries its codecs' libraries: JPEG and Deflate.
   _corvane_static_lib(tiff corvane_dep_jpeg "${CORVANE_MINGW_ZLIB}")
   _corvane_static_lib(pixman-1)
+  _corvane_static_lib(deflate)
   # Cairo's Windows surface and font backend use GDI, AlphaBlend/GradientFill (msimg32) and
   # GetDC/FillRect (user32).
   _corvane_static_lib(cairo corvane_dep_pixman-1 corvane_dep_png16 "${CORVANE_MINGW_ZLIB}"
                       gdi32 msimg32 user32)
 
   target_link_libraries(corvane_imaging INTERFACE corvane_dep_cairo corvane_dep_tiff
-                        corvane_dep_png16 corvane_dep_jpeg corvane_dep_gif)
+                        corvane_dep_png16 corvane_dep_jpeg corvane_dep_gif corvane_dep_deflate
+                        "${CORVANE_MINGW_ZLIB}")
   target_include_directories(corvane_imaging INTERFACE "${CORVANE_DEPS_PREFIX}/include"
                              "${CORVANE_DEPS_PREFIX}/include/cairo")
   # The archive holds no DllMain and its headers must not ask for dllimport.
@@ -51,6 +53,7 @@ else()
   find_package(GIF REQUIRED)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+  pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
   target_link_libraries(corvane_imaging INTERFACE PkgConfig::CAIRO TIFF::TIFF PNG::PNG JPEG::JPEG
-                        GIF::GIF ZLIB::ZLIB)
+                        GIF::GIF PkgConfig::LIBDEFLATE ZLIB::ZLIB)
 endif()

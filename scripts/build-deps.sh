@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the static libraries the Windows programs link: libjpeg-turbo, libpng, giflib,
-# libtiff, pixman and cairo, from Debian's source packages, for one target: x86_64 (the 64-bit
-# program, the default) or i686 (the 32-bit one). zlib is Debian's libz-mingw-w64-dev and is not
-# built here.
+# libtiff, pixman, cairo and libdeflate, from Debian's source packages, for one target: x86_64
+# (the 64-bit program, the default) or i686 (the 32-bit one). zlib is Debian's libz-mingw-w64-dev
+# and is not built here.
 #
 #   prefix=$(scripts/build-deps.sh x86_64 | tail -n1)
 #   cmake -DCORVANE_DEPS_PREFIX="$prefix" ...
@@ -17,7 +17,7 @@
 set -euo pipefail
 
 # Bump when the build steps or flags below change, so that old prefixes are not reused.
-RECIPE=1
+RECIPE=2
 
 ARCH=${1:-x86_64}
 case "$ARCH" in
@@ -33,8 +33,8 @@ CXX_BIN=$HOST-g++-posix
 MINGW_ROOT=/usr/$HOST
 ZLIB_LIB=$MINGW_ROOT/lib/libz.a
 ZLIB_INC=$MINGW_ROOT/include
-PACKAGES=(libjpeg-turbo libpng1.6 giflib tiff pixman cairo)
-OUTPUT_LIBS=(libjpeg.a libpng16.a libgif.a libtiff.a libpixman-1.a libcairo.a)
+PACKAGES=(libjpeg-turbo libpng1.6 giflib tiff pixman cairo libdeflate)
+OUTPUT_LIBS=(libjpeg.a libpng16.a libgif.a libtiff.a libpixman-1.a libcairo.a libdeflate.a)
 JOBS=${CORVANE_DEPS_JOBS:-2}
 CACHE_ROOT=${CORVANE_DEPS_CACHE:-$HOME/.cache/corvane-deps}
 
@@ -343,7 +343,19 @@ build_cairo() {
     install-nodist_cairoincludeHEADERS install-pkgconfigDATA
 }
 
-for step in jpeg png gif tiff pixman cairo; do
+build_deflate() {
+  # Only the static library, made by its own makefile, which names it libdeflatestatic.lib for
+  # MinGW; it is installed under the usual archive name.
+  local src
+  src=$(source_tree libdeflate)
+  run deflate make -C "$src" -j "$JOBS" CC="$CC_BIN" AR="$HOST-ar" CFLAGS="$OPT_CFLAGS" \
+    DISABLE_SHARED=1 libdeflatestatic.lib
+  run deflate "$HOST-ranlib" "$src/libdeflatestatic.lib"
+  run deflate install -m 644 "$src/libdeflatestatic.lib" "$PREFIX/lib/libdeflate.a"
+  run deflate install -m 644 "$src/libdeflate.h" "$PREFIX/include/libdeflate.h"
+}
+
+for step in jpeg png gif tiff pixman cairo deflate; do
   log "building $step"
   "build_$step"
 done

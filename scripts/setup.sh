@@ -16,13 +16,13 @@ PACKAGES=(
   libz-mingw-w64-dev nasm autoconf automake libtool meson python3
   # native libraries for the core and its tests
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libgif-dev libcairo2-dev
+  zlib1g-dev libdeflate-dev libpng-dev libjpeg-dev libtiff-dev libgif-dev libcairo2-dev
   # running and driving the Windows program
   wine wine64 wine32 xvfb xdotool x11-utils x11-xserver-utils imagemagick xcompmgr
   xserver-xorg-core xserver-xorg-video-dummy libxrandr2:i386
   fonts-wqy-microhei fonts-wine locales
   # independent checkers used by format tests
-  poppler-utils qpdf libtiff-tools
+  poppler-utils qpdf libtiff-tools pngcheck
   libjpeg-turbo-progs
 )
 

@@ -1,6 +1,8 @@
 // Encoding and decoding a screenshot-like picture as JPEG and PNG, and Lanczos reduction.
-//   bench_image [benchmark options]
+//   bench_image [--screenshots DIR] [benchmark options]
 //   bench_image --write-samples DIR   (writes shot_1920x1080.bmp and shot_3840x2160.bmp)
+// --screenshots takes the pictures from DIR/1920x1080.png and DIR/3840x2160.png (real screenshots,
+// say from `import -window root`) where they exist, instead of drawing them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,10 +17,22 @@
 
 namespace {
 
+std::string g_screenshots;
+
+cv::Image LoadOrMake(int w, int h) {
+  if (!g_screenshots.empty()) {
+    const std::string path = g_screenshots + "/" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    if (auto img = cv::LoadImageFile(cv::Utf8ToUtf16(path)); img && img->width() == w && img->height() == h) {
+      return std::move(*img);
+    }
+  }
+  return bench::MakeScreenshot(w, h);
+}
+
 const cv::Image& Shot(int w, int h) {
   static std::map<std::pair<int, int>, cv::Image> cache;
   auto it = cache.find({w, h});
-  if (it == cache.end()) it = cache.emplace(std::pair{w, h}, bench::MakeScreenshot(w, h)).first;
+  if (it == cache.end()) it = cache.emplace(std::pair{w, h}, LoadOrMake(w, h)).first;
   return it->second;
 }
 
@@ -35,9 +49,10 @@ cv::EncodeOptions Jpeg(int subsampling) {
   return o;
 }
 
-cv::EncodeOptions Png(int level) {
+cv::EncodeOptions Png(int level, cv::PngDeflater deflater = cv::PngDeflater::kLibdeflate) {
   cv::EncodeOptions o;
   o.png.compression_level = level;
+  o.png.deflater = deflater;
   return o;
 }
 
@@ -57,14 +72,20 @@ void BM_EncodeJpeg(benchmark::State& state) {
 BENCHMARK(BM_EncodeJpeg)->Args({1920, 1080, 0})->Args({1920, 1080, 2})->Args({3840, 2160, 0})->Args({3840, 2160, 2})
     ->Unit(benchmark::kMillisecond);
 
-// Args: width, height, zlib level.
+// Args: width, height, level, deflater (0 libdeflate, as saved; 1 zlib alone, for comparison).
+// CPU is the whole process's, all worker threads together; Time is the wall clock.
 void BM_EncodePng(benchmark::State& state) {
   const cv::Image& img = Shot(int(state.range(0)), int(state.range(1)));
+  const cv::EncodeOptions o = Png(int(state.range(2)), static_cast<cv::PngDeflater>(state.range(3)));
   size_t bytes = 0;
-  for (auto _ : state) bytes = Encode(img, cv::ImageFormat::kPng, Png(int(state.range(2)))).size();
+  for (auto _ : state) bytes = Encode(img, cv::ImageFormat::kPng, o).size();
   Label(state, img, bytes);
 }
-BENCHMARK(BM_EncodePng)->Args({1920, 1080, 6})->Args({1920, 1080, 9})->Args({3840, 2160, 6})->Args({3840, 2160, 9})
+BENCHMARK(BM_EncodePng)
+    ->ArgNames({"w", "h", "level", "zlib"})
+    ->ArgsProduct({{1920}, {1080}, {6, 9}, {0, 1}})
+    ->ArgsProduct({{3840}, {2160}, {6, 9}, {0, 1}})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 void Decode(benchmark::State& state, cv::ImageFormat f, const cv::EncodeOptions& o) {
@@ -110,6 +131,11 @@ int WriteSamples(const char* dir) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write-samples") == 0) return WriteSamples(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "--screenshots") == 0) {
+    g_screenshots = argv[2];
+    argv[2] = argv[0];
+    argc -= 2, argv += 2;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

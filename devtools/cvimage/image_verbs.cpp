@@ -61,7 +61,7 @@ const char* PixelName(cv::PixelFormat f) {
 int RunConvert(const Args& args) {
   auto parsed = Parse(args,
                       {"quality", "subsampling", "colors", "tiff-compression", "page", "png-level", "png-filter",
-                       "resize", "filter"},
+                       "png-threads", "png-deflater", "resize", "filter"},
                       {"dither", "gray", "bw", "progressive", "optimize", "append", "tga-raw"});
   if (!parsed) return 2;
   const Parsed& p = *parsed;
@@ -73,13 +73,15 @@ int RunConvert(const Args& args) {
   const auto colors = IntOption(p, "colors", 0, 2, 256);
   const auto page = IntOption(p, "page", 1, 1, 65536);
   const auto png_level = IntOption(p, "png-level", cv::PngOptions{}.compression_level, 0, 9);
-  if (!quality || !colors || !page || !png_level) return 2;
+  const auto png_threads = IntOption(p, "png-threads", 0, 0, 64);
+  if (!quality || !colors || !page || !png_level || !png_threads) return 2;
 
   cv::EncodeOptions o;
   o.jpeg.quality = o.tiff.jpeg_quality = *quality;
   o.jpeg.progressive = p.Has("progressive");
   o.jpeg.optimize_coding = p.Has("optimize");
   o.png.compression_level = *png_level;
+  o.png.threads = *png_threads;
   o.tga.rle = !p.Has("tga-raw");
   if (!Pick(p.Get("subsampling"),
             {{"none", cv::ChromaSubsampling::kNone}, {"medium", cv::ChromaSubsampling::kMedium},
@@ -98,6 +100,10 @@ int RunConvert(const Args& args) {
              {"up", cv::PngFilter::kUp}, {"average", cv::PngFilter::kAverage}, {"paeth", cv::PngFilter::kPaeth}},
             &o.png.filter)) {
     return Usage("--png-filter is adaptive, none, sub, up, average or paeth");
+  }
+  if (!Pick(p.Get("png-deflater"), {{"libdeflate", cv::PngDeflater::kLibdeflate}, {"zlib", cv::PngDeflater::kZlib}},
+            &o.png.deflater)) {
+    return Usage("--png-deflater is libdeflate or zlib");
   }
   cv::ResampleFilter filter = cv::ResampleFilter::kLanczos3;
   if (!Pick(p.Get("filter"),

@@ -19,9 +19,11 @@ const Verb kVerbs[] = {
                 "        [--tiff-compression none|lzw|jpeg|g3|g4] [--gray] [--bw] [--page N] [--append]\n"
                 "        [--resize WxH|N%] [--filter nearest|bilinear|lanczos1|lanczos3]\n"
                 "        [--png-level 0-9] [--png-filter adaptive|none|sub|up|average|paeth]\n"
+                "        [--png-threads N] [--png-deflater libdeflate|zlib]\n"
                 "        [--progressive] [--optimize] [--tga-raw]\n"
                 "    The output format follows OUT's extension. Pages count from 1. --append adds\n"
-                "    the image as a new page of a TIFF file.",
+                "    the image as a new page of a TIFF file. --png-threads 0 takes the processor's\n"
+                "    count; --png-deflater zlib writes the image data with zlib alone, for comparison.",
      RunConvert},
     {"info", "info FILE [--page N]\n    Format, size, pixel layout, resolution, pages and JPEG quality.", RunInfo},
     {"pdf", "pdf IN... OUT.pdf [--page-size image|a4|letter] [--quality 0-3] [--gray] [--portrait]\n"

@@ -23,12 +23,22 @@ enum class PngFilter : uint8_t {
   kPaeth,
 };
 
+// What deflates the image data of 8-bit grey and colour images (the other kinds go through
+// libpng, which uses zlib).
+enum class PngDeflater : uint8_t {
+  // libdeflate from level 5 up (zlib below, and for flat areas): at level 9 two to three times
+  // faster than zlib, its files about as small (png_image_data.cpp has the measure).
+  kLibdeflate,
+  kZlib,  // zlib alone, kept as the measure for libdeflate's sizes and speed
+};
+
 struct PngOptions {
-  int compression_level = 6;  // zlib level 0..9
+  int compression_level = 6;  // zlib's scale, 0 (stored) .. 9
   PngFilter filter = PngFilter::kAdaptive;
-  // 8-bit grey and colour images are compressed in horizontal bands, one thread each: 0 takes as
-  // many as the processor has (at most 4), 1 keeps the work on the calling thread.
+  // 8-bit grey and colour images are compressed in horizontal bands by worker threads: 0 takes as
+  // many as the processor has (at most 8), 1 keeps the work on the calling thread.
   int threads = 0;
+  PngDeflater deflater = PngDeflater::kLibdeflate;
 };
 
 Result<Image> DecodePng(Stream& in, const DecodeOptions& options = {});
