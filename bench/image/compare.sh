@@ -15,14 +15,7 @@ BUILD=${1:-$REPO/build/bench}
 RUNS=${RUNS:-5}
 CONVERT=${CONVERT:-convert}
 
-CV=$BUILD/devtools/cvimage/cvimage
-BENCH=$BUILD/bench/image/bench_image
-if [ ! -x "$CV" ] || [ ! -x "$BENCH" ]; then
-  echo "building cvimage and bench_image in $BUILD" >&2
-  cmake -S "$REPO" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF \
-    -DCORVANE_BUILD_BENCHMARKS=ON -DCORVANE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$BUILD" --target cvimage bench_image -j2 >/dev/null
-fi
+source "$REPO/bench/image/build_tools.sh"
 for tool in cjpeg djpeg "$CONVERT"; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)" >&2; exit 1; }
 done

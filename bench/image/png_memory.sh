@@ -15,14 +15,7 @@ BUILD=${1:-$REPO/build/bench}
 LEVELS=${LEVELS:-"6 9"}
 THREADS=${THREADS:-"0 8"}
 
-CV=$BUILD/devtools/cvimage/cvimage
-BENCH=$BUILD/bench/image/bench_image
-if [ ! -x "$CV" ] || [ ! -x "$BENCH" ]; then
-  echo "building cvimage and bench_image in $BUILD" >&2
-  cmake -S "$REPO" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF \
-    -DCORVANE_BUILD_BENCHMARKS=ON -DCORVANE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$BUILD" --target cvimage bench_image -j2 >/dev/null
-fi
+source "$REPO/bench/image/build_tools.sh"
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (Debian's time package)" >&2; exit 1; }
 
 TMP=$(mktemp -d)

@@ -207,6 +207,19 @@ class BandDeflater {
   virtual bool Deflate(int first, int last, bool final, BandData& out) = 0;
 
  protected:
+  // The filtered rows just before row `first`, as much as the deflate window reaches: what zlib
+  // is primed with to start a band where the previous one left off.
+  std::vector<uint8_t> Dictionary(int first) {
+    const size_t row = filter_.row_size();
+    std::vector<uint8_t> dict;
+    if (first > 0) {
+      const int rows_back = static_cast<int>(std::min<size_t>(first, (kWindow + row - 1) / row));
+      dict.resize(size_t(rows_back) * row);
+      for (int i = 0; i < rows_back; ++i) filter_.Filter(first - rows_back + i, &dict[size_t(i) * row]);
+    }
+    return dict;
+  }
+
   RowFilter filter_;
   int level_;
 };
@@ -321,13 +334,7 @@ class LibdeflateBand final : public BandDeflater {
   static constexpr size_t kSmallBand = 65536;
 
   bool DeflateWithZlib(int first, const uint8_t* in, size_t n, bool final, std::vector<uint8_t>& out) {
-    const size_t row = filter_.row_size();
-    std::vector<uint8_t> dict;
-    if (first > 0) {
-      const int rows_back = static_cast<int>(std::min<size_t>(first, (kWindow + row - 1) / row));
-      dict.resize(size_t(rows_back) * row);
-      for (int i = 0; i < rows_back; ++i) filter_.Filter(first - rows_back + i, &dict[size_t(i) * row]);
-    }
+    const std::vector<uint8_t> dict = Dictionary(first);
     ZlibBandStream z;
     return z.Open(level_, strategy_, dict.data(), dict.size()) && z.Feed(in, n, true, final, out);
   }
@@ -344,12 +351,7 @@ class ZlibBand final : public BandDeflater {
 
   bool Deflate(int first, int last, bool final, BandData& out) override {
     const size_t row = filter_.row_size();
-    std::vector<uint8_t> dict;
-    if (first > 0) {
-      const int rows_back = static_cast<int>(std::min<size_t>(first, (kWindow + row - 1) / row));
-      dict.resize(size_t(rows_back) * row);
-      for (int i = 0; i < rows_back; ++i) filter_.Filter(first - rows_back + i, &dict[size_t(i) * row]);
-    }
+    const std::vector<uint8_t> dict = Dictionary(first);
     ZlibBandStream z;
     if (!z.Open(level_, strategy_, dict.data(), dict.size())) return false;
     if (first == 0) AppendZlibHeader(level_, out.bytes);
