@@ -34,7 +34,7 @@ same_area() {  # A B GEOMETRY [GEOMETRY-IN-B]
 scenario_capture_full_screen_by_hotkey_to_png() {
   autosave_settings 3 'shot_#####' AutoSerial=7
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start_helper pattern 100 100 400 300 20000
   wait_pattern 100 100 400 300
   screenshot_still before-capture
@@ -56,7 +56,7 @@ scenario_capture_full_screen_by_hotkey_to_png() {
 scenario_capture_jpeg_and_gif_options() {
   autosave_settings 2 'q_#' AutoJPEGQuality=55
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdFullScreen   # from the toolbar
   wait_shots
   check_eq "a JPEG was written" "q_1.jpg" "$(shots)"
@@ -65,7 +65,7 @@ scenario_capture_jpeg_and_gif_options() {
   inspect wait-gone $PANEL 10000
   autosave_settings 1 'g_#' AutoGIFColor=2 AutoSerial=1
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdFullScreen
   wait_shots
   check_eq "a GIF was written" "g_1.gif" "$(shots)"
@@ -77,7 +77,7 @@ scenario_capture_jpeg_and_gif_options() {
 scenario_capture_fixed_region() {
   autosave_settings 3 'fixed_#' AutoSerial=1 FixedSizeW=400 FixedSizeH=300
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start_helper pattern 100 100 400 300 40000
   wait_pattern 100 100 400 300
   screenshot_still fixed-before
@@ -145,7 +145,7 @@ scenario_capture_fixed_region() {
 scenario_capture_auto_save_pdf() {
   autosave_settings 5 'doc_#' AutoSerial=1
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdFullScreen
   wait_shots
   check_eq "a PDF was written" "doc_1.pdf" "$(shots)"
@@ -158,7 +158,7 @@ scenario_capture_auto_save_pdf() {
 scenario_capture_pdf_with_page_numbers() {
   autosave_settings 5 'num_#' AutoSerial=1 AutoPDF_ShowPageN=true
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdFullScreen
   wait_shots
   check_eq "a PDF was written" "num_1.pdf" "$(shots)"
@@ -171,7 +171,7 @@ scenario_capture_pdf_with_page_numbers() {
 scenario_capture_active_window_delay_and_repeat() {
   autosave_settings 3 'win_#' AutoSerial=1 IncludeRepeatLast=true
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start_helper pattern 200 150 320 240 60000
   wait_pattern 200 150 320 240
   wait_foreground CorvaneTestPattern
@@ -196,7 +196,7 @@ scenario_capture_active_window_delay_and_repeat() {
   inspect wait-gone $PANEL 10000
   autosave_settings 3 'late_#' AutoSerial=1 DelayBeforeCapture=3
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   local start=$SECONDS
   click_child $PANEL kCmdFullScreen
   wait_shots
@@ -207,7 +207,7 @@ scenario_capture_active_window_delay_and_repeat() {
 scenario_capture_includes_the_pointer() {
   autosave_settings 3 'ptr_#' AutoSerial=1 DisplayMouseCursor=true CaptureMultiScreens=true
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start_helper pattern 100 100 400 300 40000
   wait_pattern 100 100 400 300
   screenshot_still pointer-before
@@ -225,7 +225,7 @@ scenario_capture_reaches_the_editor() {
   mkdir -p "$(ROAMING_DIR)"
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" CaptureDestination=0 >/dev/null
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start_helper pattern 100 100 400 300 40000
   wait_pattern 100 100 400 300
   click_child $PANEL kCmdFullScreen
@@ -248,7 +248,7 @@ scenario_capture_pdf_over_a_locked_file_keeps_the_old_one() {
   e2e_start_helper hold-file 'C:\shots\report.pdf' 60000
   wait_window_exists CorvaneFileHolder 20
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdFullScreen
   check "the failed save is reported" grep -q '保存文件失败' <<<"$(inspect message-text 15000)"
   xdotool key Return

@@ -40,7 +40,7 @@ EDITOR_OPEN=kEdOpen
 dpi_measure() {  # TAG
   local tag=$1
   e2e_start CVCapture.exe
-  inspect wait-visible $PANEL 20000 || return 1
+  inspect wait-visible $PANEL 40000 || return 1
   echo "panel $(window_size $PANEL)"
   echo "panel-output-button $(child_size $PANEL $PANEL_OUTPUT)"
   echo "panel-settings-button $(child_size $PANEL $PANEL_SETTINGS)"

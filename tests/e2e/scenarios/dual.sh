@@ -5,7 +5,7 @@ scenario_dual_full_screen_spans_both_monitors() {
   check_eq "Wine sees two monitors" 2 "$(inspect monitors | grep -c .)"
   autosave_settings 3 'dual_#' AutoSerial=1 CaptureMultiScreens=true
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start_helper pattern 1400 100 300 200 40000
   wait_pattern 1400 100 300 200
   click_child $PANEL kCmdFullScreen

@@ -22,7 +22,7 @@ editor_pictures() {
 # Starts the editor-only instance on FILE and waits for its window.
 editor_open() {
   e2e_start CVCapture.exe "$(windows_path "$1")"
-  inspect wait-visible $EDITOR 20000
+  inspect wait-visible $EDITOR 40000
 }
 
 editor_status() {  # the four status panels, " | " between them

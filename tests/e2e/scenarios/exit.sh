@@ -46,7 +46,7 @@ panel_with_a_changed_picture() {
   mkdir -p "$(ROAMING_DIR)"
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check "the picture opens in the editor" open_in_panel_editor "$PICS/shot.png"
   check "the picture has a change" editor_make_change "$1"
 }

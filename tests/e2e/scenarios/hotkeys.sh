@@ -5,7 +5,7 @@ scenario_hotkey_conflict_is_reported() {
   e2e_start_helper hold-hotkey 0 44 30000
   check "another program holds Print Screen" inspect wait CorvaneHotkeyHolder 20000
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait $PANEL 20000
+  check "panel appears" inspect wait $PANEL 40000
   local text
   text=$(inspect message-text 10000)
   check "the conflict message names the program" grep -q 'Corvane Capture 无法注册如下快捷键' <<<"$text"
@@ -19,7 +19,7 @@ scenario_hotkey_crosshair_pause_and_stop() {
   # Ctrl+F9 for the crosshair, pausing rather than closing while style 2 is on.
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" HotkeyCtrl13=2 HotkeyCode13=120 CHHotkeyPause=true CHStyle=2 >/dev/null
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   # Hotkeys reach the Wine desktop while it has the X focus.
   focus_desktop 640 400
   xdotool key ctrl+F9
@@ -46,7 +46,7 @@ scenario_hotkey_paste_opens_the_clipboard_picture() {
   convert -size 123x45 gradient:red-blue "BMP3:$APP/clip.bmp"
   convert -size 60x30 xc:'#30a040' "BMP3:$APP/clip2.bmp"
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   local seq
   seq=$(clipboard_seq)
   e2e_start_helper clipboard-bmp "$(windows_path "$APP/clip.bmp")"

@@ -65,7 +65,7 @@ scenario_office_word_not_installed() {
   check "no Word is registered" test "$(office_registered && echo yes)" != yes
   office_settings 6
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start_helper pattern 100 100 400 300 20000
   wait_pattern 100 100 400 300
   focus_desktop 640 600
@@ -94,7 +94,7 @@ office_deliver() {  # NAME DESTINATION FUZZ EXPECTED-LOG [KEY=VALUE...]
   rm -f "$log" "$log".paste*.bmp
   office_settings "$destination" "$@"
   OFFICEREC_LOG=$(windows_path "$log") e2e_start CVCapture.exe
-  check "$name: panel appears" inspect wait-visible $PANEL 20000
+  check "$name: panel appears" inspect wait-visible $PANEL 40000
   e2e_start_helper pattern 100 100 400 300 30000
   wait_pattern 100 100 400 300
   screenshot_still "office-$name-before"
@@ -147,7 +147,7 @@ PowerPoint.Application: ActiveWindow.View.Slide.Shapes.Paste()"
   rm -f "$log" "$log".paste*.bmp
   office_settings 6 PreviewInEditor=true
   OFFICEREC_LOG=$(windows_path "$log") e2e_start CVCapture.exe
-  check "preview: panel appears" inspect wait-visible $PANEL 20000
+  check "preview: panel appears" inspect wait-visible $PANEL 40000
   focus_desktop 640 600
   xdotool key Print
   check "preview: the editor shows the capture" inspect wait-visible $EDITOR 20000

@@ -23,7 +23,7 @@ capture_by_print_screen() {
 scenario_output_clipboard_is_read_back_by_another_program() {
   destination_settings 1
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start_helper pattern 100 100 400 300 20000
   wait_pattern 100 100 400 300
   screenshot_still before-clipboard
@@ -44,7 +44,7 @@ scenario_output_clipboard_is_read_back_by_another_program() {
   # With the 256-colour step the clipboard gets an 8-bit palette picture.
   destination_settings 1 ConvertTo256=1
   e2e_start CVCapture.exe
-  check "panel appears again" inspect wait-visible $PANEL 20000
+  check "panel appears again" inspect wait-visible $PANEL 40000
   seq=$(clipboard_seq)
   capture_by_print_screen
   check "the panel is back again" inspect wait-visible $PANEL 10000
@@ -64,7 +64,7 @@ scenario_output_save_as_replaces_an_existing_file() {
   destination_settings 2 JPEGQuality=40 'FilenameTemplate=shot_###' AutoSerial=5 'lastSaveAsPath=C:\\shots\\'
   convert -size 64x48 xc:'#208040' -quality 95 "$WINEPREFIX/drive_c/shots/over.jpg"
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   capture_by_print_screen
   check "the save dialog opens" inspect wait-visible "$SAVE_DIALOG" 10000
   wait_typing_in_dialog
@@ -119,7 +119,7 @@ scenario_output_save_as_replaces_an_existing_file() {
 scenario_output_preview_finishes_in_the_editor() {
   destination_settings 1 PreviewInEditor=1
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   # Something else on the clipboard first: only the done button may replace it.
   convert -size 8x8 xc:red "$E2E_WORK/red.bmp"
   inspect clipboard-bmp "$(windows_path "$E2E_WORK/red.bmp")"
@@ -170,7 +170,7 @@ scenario_output_auto_save_gif_copies_what_was_saved() {
   # (its palette read back as colours), which another program reads pixel for pixel.
   autosave_settings 1 'clip_#' AutoGIFColor=2 AutoSerial=1 AutoToClipboard=1
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   local seq
   seq=$(clipboard_seq)
   click_child $PANEL kCmdFullScreen

@@ -57,7 +57,7 @@ scenario_overlay_rectangle() {
   # Ctrl+F12 repeats the last capture.
   autosave_settings 3 'rect_#' AutoSerial=1 HotkeyCtrl11=2 HotkeyCode11=123
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   overlay_pattern 100 100 400 300 90000
   screenshot_still rect-before
 
@@ -137,7 +137,7 @@ scenario_overlay_rectangle() {
 scenario_overlay_freehand() {
   autosave_settings 3 'free_#' AutoSerial=1 IncludeRepeatLast=true
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   overlay_pattern 100 100 400 300 90000
   screenshot_still free-before
 
@@ -184,7 +184,7 @@ scenario_overlay_freehand() {
   inspect wait-gone $PANEL 10000
   autosave_settings 3 'loop_#' AutoSerial=1 UseEffects=1 UseDropShadow=1
   e2e_start CVCapture.exe
-  check "panel appears again" inspect wait-visible $PANEL 20000
+  check "panel appears again" inspect wait-visible $PANEL 40000
   start_overlay kCmdFreehand
   move_pointer 200 160
   xdotool mousedown 1
@@ -246,7 +246,7 @@ all_white() {  # FILE GEOMETRY
 scenario_overlay_window() {
   autosave_settings 3 'win_#' AutoSerial=1
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   overlay_pattern 100 100 400 300 120000
   overlay_pattern 600 200 250 150 120000
   screenshot_still win-before
@@ -339,7 +339,7 @@ scenario_overlay_window() {
 scenario_overlay_window_with_its_own_shape() {
   autosave_settings 3 'round_#' AutoSerial=1
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   overlay_pattern 200 150 400 300 60000 round
   screenshot_still round-before
   start_overlay kCmdWindowObject

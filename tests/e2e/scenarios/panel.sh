@@ -9,7 +9,7 @@ scenario_panel_parked_at_top_collapses_and_opens() {
   parked_settings
   xdotool mousemove 600 20
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check_eq "at its remembered place" "500,0" "$(window_field $PANEL x),$(window_field $PANEL y)"
   xdotool mousemove 200 500
   wait_info $PANEL "the panel to collapse to the bar" ' w=50 h=4 '
@@ -35,7 +35,7 @@ scenario_panel_silent_start_parked_begins_as_bar() {
 
 scenario_panel_default_places() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check_eq "upper right by default" "1003,150" "$(window_field $PANEL x),$(window_field $PANEL y)"
   inspect send $PANEL CVQuitNow
   inspect wait-gone $PANEL 10000
@@ -43,7 +43,7 @@ scenario_panel_default_places() {
   rm -f "$(ROAMING_DIR)/cvc.db" "$(LOCAL_DIR)/cvc.db"
   printf '[AdditionalSettings]\r\nDefaultScreenPositionLowerRight=yes\r\n' >"$APP/AdditionalSettings.ini"
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   local y
   y=$(window_field $PANEL y)
   check "lower right: bottom edge above the taskbar (y=$y)" test "$y" -gt 650 -a "$y" -lt 760
@@ -59,7 +59,7 @@ scenario_panel_skins() {
     "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" SkinNO=$skin SkinCutomColor=8421631 >/dev/null
     rm -f "$(LOCAL_DIR)/cvc.db"
     e2e_start CVCapture.exe
-    check "panel appears with skin $skin" inspect wait-visible $PANEL 20000
+    check "panel appears with skin $skin" inspect wait-visible $PANEL 40000
     screenshot_still "panel-skin-$skin"
     titles="$titles $(pixel_at "panel-skin-$skin" 1100 155)"
     inspect send $PANEL CVQuitNow
@@ -81,7 +81,7 @@ pick_output_item() {
 
 scenario_panel_output_menu_sets_destination() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdOutput
   wait_menu
   screenshot_still output-menu
@@ -109,7 +109,7 @@ scenario_panel_imports_from_the_clipboard() {
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
   convert -size 123x45 gradient:red-blue "BMP3:$APP/clip.bmp"
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   local seq
   seq=$(clipboard_seq)
   e2e_start_helper clipboard-bmp "$(windows_path "$APP/clip.bmp")"

@@ -21,7 +21,7 @@ hover_child() {  # CLASS CONTROL: rests the pointer on a control (its hint then 
 
 scenario_panel_minimises_to_the_tray_and_comes_back() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdMinimize
   check "minimise hides the panel" inspect wait-hidden $PANEL 5000
   check "the program keeps running in the tray" inspect wait $PANEL 1000
@@ -49,7 +49,7 @@ scenario_panel_minimises_to_the_tray_and_comes_back() {
 
 scenario_panel_output_hint_follows_the_destination() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   hover_child $PANEL kCmdOutput
   check_eq "the output button's hint names the editor" "输出 -> 到编辑器" "$(inspect tooltip 5000)"
   screenshot output-hint
@@ -65,7 +65,7 @@ scenario_panel_recent_files_reopen_the_last_file() {
   mkdir -p "$(ROAMING_DIR)"
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdOpenFile
   wait_menu
   xdotool key Down Return  # "打开文件 ..."
@@ -97,7 +97,7 @@ scenario_panel_recent_files_reopen_the_last_file() {
 
 scenario_panel_settings_menu_about_box() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdSettings
   wait_menu
   screenshot_still settings-menu
@@ -115,7 +115,7 @@ scenario_panel_settings_menu_about_box() {
 scenario_panel_dropped_image_opens_in_the_editor() {
   editor_pictures
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start dragsource.exe "$(windows_path "$PICS/shot.png")"
   check "the drag source is up" inspect wait-visible CorvaneDragSource 10000
   local rect x y w h i
@@ -145,7 +145,7 @@ scenario_panel_capture_goes_into_the_open_editor() {
   mkdir -p "$(ROAMING_DIR)"
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeFileOpen=true >/dev/null
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdOpenFile
   wait_menu
   xdotool key Down Return

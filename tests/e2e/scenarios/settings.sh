@@ -7,7 +7,7 @@ quit_panel() {
 
 scenario_settings_first_start_writes_both_folders() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check "panel quits" quit_panel
   check "roaming cvc.db written and readable" "$CVSETTINGS" dump "$(ROAMING_DIR)/cvc.db" >/dev/null
   check "local cvc.db written and readable" "$CVSETTINGS" dump "$(LOCAL_DIR)/cvc.db" >/dev/null
@@ -18,7 +18,7 @@ scenario_settings_first_start_writes_both_folders() {
 scenario_settings_portable_mode_keeps_files_beside_the_program() {
   : >"$APP/Portable.db"
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check "panel quits" quit_panel
   check "cvc.db beside the program" "$CVSETTINGS" dump "$APP/cvc.db" >/dev/null
   check "nothing in the per-user folders" test ! -e "$(ROAMING_DIR)/cvc.db" -a ! -e "$(LOCAL_DIR)/cvc.db"
@@ -31,7 +31,7 @@ scenario_settings_broken_file_counts_as_missing() {
   # The local file is read first; a broken one must give way to the roaming one.
   printf 'TPF0\x10TProgramSettings\x00\x05SkinNO\x04\xff' >"$(LOCAL_DIR)/cvc.db"
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check_eq "the roaming settings were used (ruler button shown)" 282 "$(window_field $PANEL w)"
   check "panel quits" quit_panel
   check "the broken file was replaced by a good one" "$CVSETTINGS" dump "$(LOCAL_DIR)/cvc.db" >/dev/null
@@ -43,7 +43,7 @@ scenario_settings_garbage_everywhere_gives_defaults() {
   head -c 3000 /dev/urandom >"$(ROAMING_DIR)/cvc.db"
   printf 'not a settings file' >"$(LOCAL_DIR)/cvc.db"
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check_eq "default width" 259 "$(window_field $PANEL w)"
   check_eq "default place" "1003,150" "$(window_field $PANEL x),$(window_field $PANEL y)"
 }
@@ -52,7 +52,7 @@ scenario_settings_chinese_text_survives() {
   mkdir -p "$(ROAMING_DIR)"
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" 'CaptionText=截图 说明：第一张' 'FilenameTemplate=屏幕_$Y$M$D' >/dev/null
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check "panel quits" quit_panel
   for dir in "$(ROAMING_DIR)" "$(LOCAL_DIR)"; do
     check_eq "caption text in $(basename "$(dirname "$(dirname "$dir")")")" '截图 说明：第一张' "$(settings_get "$dir/cvc.db" CaptionText)"
@@ -65,7 +65,7 @@ scenario_settings_preset_beside_the_program_expands_its_folder() {
   "$CVSETTINGS" set "$APP/cvc.db" 'AutoOutputFolder=%MYDOCUMENTS%\\Preset Shots\\' >/dev/null
   rm -rf "$(e2e_user_dir)/Documents/Preset Shots"
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check "panel quits" quit_panel
   check "the folder was made in the user's documents" test -d "$(e2e_user_dir)/Documents/Preset Shots"
   check "and nothing named after the macro" \

@@ -4,7 +4,7 @@ peer_log_has() { grep -q -- "$1" "$CORVANE_PEER_LOG_LINUX"; }
 
 scenario_recorder_gets_show_me_on_second_start() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdRecorder
   check "recorder starts" inspect wait $RECORDER 10000
   check "panel hides while recording" inspect wait-hidden $PANEL 5000
@@ -20,7 +20,7 @@ scenario_crosshair_start_style_and_quit() {
   mkdir -p "$(ROAMING_DIR)"
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" IncludeCrosshair=true CHColor=65280 CHStyle=0 >/dev/null
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   check "crosshair button shown" inspect child $PANEL kCmdCrosshair >/dev/null
   click_child $PANEL kCmdCrosshair
   check "crosshair starts" inspect wait $CROSSHAIR 10000

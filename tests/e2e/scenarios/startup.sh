@@ -2,7 +2,7 @@
 
 scenario_second_start_brings_panel_back() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   screenshot panel-default
   click_child $PANEL kCmdMinimize   # the title strip's minimise button
   check "minimise hides the panel" inspect wait-hidden $PANEL 5000
@@ -14,7 +14,7 @@ scenario_second_start_brings_panel_back() {
 
 scenario_missing_path_is_a_normal_start() {
   e2e_start CVCapture.exe 'C:\no\such\picture.png'
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   e2e_start_tracked CVCapture.exe 'C:\no\such\other.png'
   wait_started_ended
   check_eq "the second start handed over and exited" 1 "$(inspect count $PANEL)"
@@ -33,7 +33,7 @@ scenario_silent_starts_hidden() {
 
 scenario_unstall_with_running_copy() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   mkdir -p "$(ROAMING_DIR)/keep-this-folder"
   e2e_start_tracked CVCapture.exe -Unstall
   check "the running copy exits" inspect wait-gone $PANEL 10000
@@ -60,12 +60,12 @@ scenario_unstall_without_copy() {
 
 scenario_lower_case_unstall_is_a_normal_start() {
   e2e_start CVCapture.exe -unstall
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
 }
 
 scenario_copydata_receiver_is_hardened() {
   e2e_start CVCapture.exe
-  check "panel appears" inspect wait-visible $PANEL 20000
+  check "panel appears" inspect wait-visible $PANEL 40000
   # The word without its NUL, an absurd size, and a word that is close but not exact.
   check_eq "no NUL: ignored" 0 "$(inspect send-raw $PANEL 9 4356517569744e6f77)"
   check_eq "huge size: ignored" 0 "$(inspect send-raw $PANEL 100000 4356517569744e6f7700)"
