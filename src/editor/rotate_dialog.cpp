@@ -22,6 +22,8 @@ namespace {
 
 constexpr UINT_PTR kPreviewTimer = 1;
 constexpr int kMaxTenths = 1800;
+// The slider runs from 0 to 360 (some trackbars draw negative ranges badly): position = degrees + 180.
+constexpr int kSliderZero = kMaxTenths / 10;
 
 // The largest picture of `img` that fits w x h (never enlarged), bilinear.
 Image FitPicture(const Image& img, int w, int h) {
@@ -123,8 +125,8 @@ bool RotateDialog::OnInit() {
   GetWindowRect(hwnd(), &r);
   const RECT place = win::CentredWindowRect(owner_, owner_, r.right - r.left, r.bottom - r.top);
   SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETRANGEMIN, FALSE, -kMaxTenths / 10);
-  SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETRANGEMAX, FALSE, kMaxTenths / 10);
+  SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETRANGEMIN, FALSE, 0);
+  SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETRANGEMAX, TRUE, 2 * kSliderZero);
   SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETLINESIZE, 0, 1);
   SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETPAGESIZE, 0, 10);
   SendDlgItemMessageW(hwnd(), kSpinId, UDM_SETRANGE32, static_cast<WPARAM>(-kMaxTenths), kMaxTenths);
@@ -164,7 +166,7 @@ void RotateDialog::ShowAngle() {
   wchar_t text[16];
   std::swprintf(text, 16, L"%.1f", tenths_ / 10.0);
   SetText(kAngleId, text);
-  SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::lround(tenths_ / 10.0)));
+  SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::lround(tenths_ / 10.0) + kSliderZero));
   SendDlgItemMessageW(hwnd(), kSpinId, UDM_SETPOS32, 0, tenths_);
   updating_ = false;
 }
@@ -216,7 +218,7 @@ bool RotateDialog::OnCommand(int id, int code, HWND) {
         if (end != text.c_str() && std::isfinite(v) && std::fabs(v) <= 180.0) {
           tenths_ = static_cast<int>(std::lround(v * 10));
           updating_ = true;
-          SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::lround(v)));
+          SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::lround(v) + kSliderZero));
           SendDlgItemMessageW(hwnd(), kSpinId, UDM_SETPOS32, 0, tenths_);
           updating_ = false;
           UpdateVisibility();
@@ -260,7 +262,7 @@ INT_PTR RotateDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lp) == Item(kSliderId) && !updating_ && !busy_) {
         const int pos = static_cast<int>(SendDlgItemMessageW(hwnd(), kSliderId, TBM_GETPOS, 0, 0));
-        SetTenths(pos * 10);
+        SetTenths((pos - kSliderZero) * 10);
         handled = true;
       }
       return 0;

@@ -140,10 +140,15 @@ TEST(RotateDialog, AngleControlsStayInStep) {
   EXPECT_EQ(TextOf(h, RotateDialog::kAngleId), L"0.0");
   Type(h, RotateDialog::kAngleId, L"-12.3");
   EXPECT_EQ(d.tenths(), -123);
-  EXPECT_EQ(SendDlgItemMessageW(h, RotateDialog::kSliderId, TBM_GETPOS, 0, 0), -12);
+  EXPECT_EQ(SendDlgItemMessageW(h, RotateDialog::kSliderId, TBM_GETPOS, 0, 0), 180 - 12);  // 0 is -180 degrees
   d.SetTenths(75);
   EXPECT_EQ(TextOf(h, RotateDialog::kAngleId), L"7.5");
-  EXPECT_EQ(SendDlgItemMessageW(h, RotateDialog::kSliderId, TBM_GETPOS, 0, 0), 8);
+  EXPECT_EQ(SendDlgItemMessageW(h, RotateDialog::kSliderId, TBM_GETPOS, 0, 0), 180 + 8);
+  // Moving the slider sets the angle in whole degrees.
+  SendDlgItemMessageW(h, RotateDialog::kSliderId, TBM_SETPOS, TRUE, 180 + 45);
+  SendMessageW(h, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 180 + 45), reinterpret_cast<LPARAM>(GetDlgItem(h, RotateDialog::kSliderId)));
+  EXPECT_EQ(d.tenths(), 450);
+  EXPECT_EQ(TextOf(h, RotateDialog::kAngleId), L"45.0");
   d.SetTenths(5000);
   EXPECT_EQ(d.tenths(), 1800);
   Press(h, RotateDialog::kResetId);

@@ -230,9 +230,18 @@ PixelSize LargestUprightSize(PixelSize image, double degrees, bool keep_aspect) 
 PixelSize RotatedImageSize(PixelSize image, const RotateOptions& o) {
   const int q = QuarterOf(o.degrees);
   if (q >= 0) return q % 2 ? PixelSize{image.height, image.width} : image;
-  if (o.auto_crop) return LargestUprightSize(image, o.degrees, o.keep_aspect);
+  // Each side keeps the parity of the source's side, so that the turned image's centre lies on the
+  // source's pixel grid: turning back lands on whole pixels instead of half-way between them. It
+  // costs a row or column of fill at most (or of the crop).
+  const auto odd = [](int side, int source) { return ((side - source) & 1) != 0; };
+  if (o.auto_crop) {
+    PixelSize c = LargestUprightSize(image, o.degrees, o.keep_aspect);
+    if (odd(c.width, image.width) && c.width > 1) --c.width;
+    if (odd(c.height, image.height) && c.height > 1) --c.height;
+    return c;
+  }
   const RotatedSize b = RotatedBounds(image.width, image.height, o.degrees);
-  return PixelSize{b.width, b.height};
+  return PixelSize{b.width + (odd(b.width, image.width) ? 1 : 0), b.height + (odd(b.height, image.height) ? 1 : 0)};
 }
 
 Result<Image> RotateImage(ConstImageView v, const RotateOptions& o) {

@@ -61,7 +61,8 @@ scenario_editor_resize_expand_and_rotate() {
   wait_window_gone '#32770'
   check "Esc changes nothing" wait_image_size 500 250
 
-  # Rotate by 7.5 degrees onto a grown canvas (no auto crop).
+  # Rotate by 7.5 degrees onto a grown canvas (no auto crop): the bounds are 529 x 314, and the
+  # width grows by one to keep the parity of 500.
   editor_focus_view
   xdotool key alt+r
   wait_editor_dialog 任意角度旋转
@@ -73,7 +74,7 @@ scenario_editor_resize_expand_and_rotate() {
   screenshot_still editor-rotate-dialog
   xdotool key Return
   wait_window_gone '#32770' 30
-  check "rotated by 7.5 degrees: 529 x 314" wait_image_size 529 314
+  check "rotated by 7.5 degrees: 530 x 314" wait_image_size 530 314
   screenshot_still editor-rotated
   xdotool key ctrl+z
   check "undo brings back 500 x 250" wait_image_size 500 250

@@ -101,16 +101,16 @@ TEST(RotateImage, QuarterAnglesAreExactTurnsEvenWithAutoCrop) {
   EXPECT_EQ(test::MaxDiff(*same, src), 0);
 }
 
-TEST(RotateImage, SizesWithAndWithoutCrop) {
+TEST(RotateImage, SizesKeepTheSourcesParity) {
+  // The bounds of 384 x 216 at 7.5 degrees are 409 x 265, the largest upright rectangles 313 x 176
+  // (ratio kept) and 364 x 169 (free): sides whose parity differs from the source's grow (bounds)
+  // or shrink (crops) by one, so the centre stays on the source's pixel grid.
   const Image src = Flat(384, 216, Rgb(200, 10, 10));
   struct Case {
     bool crop, aspect;
     PixelSize expected;
   };
-  const RotatedSize bounds = RotatedBounds(384, 216, 7.5);
-  for (const Case c : {Case{false, true, {bounds.width, bounds.height}},
-                       Case{true, true, LargestUprightSize({384, 216}, 7.5, true)},
-                       Case{true, false, LargestUprightSize({384, 216}, 7.5, false)}}) {
+  for (const Case c : {Case{false, true, {410, 266}}, Case{true, true, {312, 176}}, Case{true, false, {364, 168}}}) {
     RotateOptions o;
     o.degrees = 7.5;
     o.auto_crop = c.crop;
@@ -120,6 +120,32 @@ TEST(RotateImage, SizesWithAndWithoutCrop) {
     EXPECT_EQ((PixelSize{out->width(), out->height()}), c.expected);
     EXPECT_EQ(RotatedImageSize({384, 216}, o), c.expected);
   }
+}
+
+TEST(RotateImage, TurningBackLandsOnTheSourcePixels) {
+  const Image src = test::Pattern(120, 90, PixelFormat::kBgr24);
+  RotateOptions there;
+  there.degrees = 7.5;
+  auto turned = RotateImage(src, there);
+  ASSERT_TRUE(turned.ok());
+  RotateOptions back = there;
+  back.degrees = -7.5;
+  auto returned = RotateImage(*turned, back);
+  ASSERT_TRUE(returned.ok());
+  ASSERT_EQ((returned->width() - 120) % 2, 0);
+  ASSERT_EQ((returned->height() - 90) % 2, 0);
+  const int dx = (returned->width() - 120) / 2, dy = (returned->height() - 90) / 2;
+  // Inside (away from the fill), two bicubic passes stay close to the source; a half-pixel shift
+  // would not (the pattern has 4-pixel squares).
+  double error = 0;
+  int n = 0;
+  for (int y = 20; y < 70; ++y) {
+    for (int x = 20; x < 100; ++x, ++n) {
+      const Bgra a = PixelAt(src, x, y), b = PixelAt(*returned, x + dx, y + dy);
+      error += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  }
+  EXPECT_LT(error / (3.0 * n), 6.0);
 }
 
 TEST(RotateImage, FlatColourStaysFlatAndOnlyTheCornersTakeTheFill) {
@@ -145,7 +171,7 @@ TEST(RotateImage, FlatColourStaysFlatAndOnlyTheCornersTakeTheFill) {
 }
 
 TEST(RotateImage, PositiveAnglesTurnClockwiseLikeTheReferenceRotation) {
-  const Image src = test::Pattern(90, 60, PixelFormat::kBgr24);
+  const Image src = test::Pattern(96, 64, PixelFormat::kBgr24);  // bounds of the same parity
   RotateOptions o;
   o.degrees = 12.5;
   o.fill = Rgb(255, 255, 255);
@@ -155,7 +181,7 @@ TEST(RotateImage, PositiveAnglesTurnClockwiseLikeTheReferenceRotation) {
   ASSERT_TRUE(reference.ok());
   EXPECT_LE(test::MaxDiff(*fast, *reference), 2);
   // Clockwise: the image's top-left corner moves right, onto the top edge of the grown canvas.
-  const int shift = static_cast<int>(60 * std::sin(12.5 * std::numbers::pi / 180.0));
+  const int shift = static_cast<int>(64 * std::sin(12.5 * std::numbers::pi / 180.0));
   EXPECT_EQ(PixelAt(*fast, 1, shift + 3), o.fill);
   EXPECT_NE(PixelAt(*fast, shift + 3, 1), o.fill);
 }
