@@ -72,12 +72,38 @@ scenario_editor_resize_expand_and_rotate() {
   xdotool type --delay 30 7.5
   wait_text '#32770' IDC_ROTATE_ANGLE 7.5
   screenshot_still editor-rotate-dialog
+  # Auto crop on and off again (the fill colour hides while the crop leaves no corners), and the
+  # full-screen preview, which a click closes.
+  click_child '#32770' IDC_ROTATE_CROP
+  wait_inspect 5 "the fill colour to hide" '^([^ ]+ ){5}0 ' descendant '#32770' IDC_ROTATE_COLOUR
+  screenshot_still editor-rotate-dialog-crop
+  click_child '#32770' IDC_ROTATE_CROP
+  wait_inspect 5 "the fill colour to show" '^([^ ]+ ){5}1 ' descendant '#32770' IDC_ROTATE_COLOUR
+  click_child '#32770' IDC_ROTATE_FULL_SCREEN
+  wait_window CorvaneRotatePreview
+  screenshot_still editor-rotate-full-screen
+  xdotool mousemove 640 400 click 1
+  check "a click closes the full-screen preview" inspect wait-gone CorvaneRotatePreview 5000
+  wait_foreground '#32770'
+  click_child '#32770' IDC_ROTATE_ANGLE
+  wait_focus IDC_ROTATE_ANGLE
   xdotool key Return
   wait_window_gone '#32770' 30
   check "rotated by 7.5 degrees: 530 x 314" wait_image_size 530 314
   screenshot_still editor-rotated
   xdotool key ctrl+z
   check "undo brings back 500 x 250" wait_image_size 500 250
+
+  # Two colours, then the colour count says so.
+  editor_focus_view
+  xdotool key ctrl+shift+1
+  wait_undo_possible
+  xdotool key ctrl+shift+o
+  check_eq "black and white: two colours" "图像中不同颜色数量为：2" "$(inspect message-text 10000)"
+  screenshot_still editor-colour-count
+  xdotool key Return
+  wait_window_gone '#32770'
+  editor_focus_view
   xdotool key Escape
   answer_no_if_asked '#32770'
   check "the editor closes" inspect wait-gone $EDITOR 10000
