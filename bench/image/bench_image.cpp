@@ -1,4 +1,5 @@
-// Encoding and decoding a screenshot-like picture as JPEG and PNG, and Lanczos reduction.
+// Encoding and decoding a screenshot-like picture as JPEG and PNG, Lanczos reduction, rotation by
+// any angle and colour reduction.
 //   bench_image [--screenshots DIR] [benchmark options]
 //   bench_image --write-samples DIR   (writes shot_1920x1080.bmp and shot_3840x2160.bmp)
 // --screenshots takes the pictures from DIR/1920x1080.png and DIR/3840x2160.png (real screenshots,
@@ -12,7 +13,9 @@
 
 #include "core/base/utf.h"
 #include "core/image/codec.h"
+#include "core/image/quantize.h"
 #include "core/image/resample.h"
+#include "core/image/rotate.h"
 #include "screenshot.h"
 
 namespace {
@@ -114,6 +117,33 @@ void BM_LanczosHalf(benchmark::State& state) {
   Label(state, img, 0);
 }
 BENCHMARK(BM_LanczosHalf)->Unit(benchmark::kMillisecond);
+
+// Args: auto crop (0, 1), threads (0: one per core).
+void BM_Rotate4K(benchmark::State& state) {
+  const cv::Image& img = Shot(3840, 2160);
+  cv::RotateOptions o;
+  o.degrees = 7.5;
+  o.auto_crop = state.range(0) != 0;
+  o.threads = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    auto turned = cv::RotateImage(img, o);
+    if (!turned) std::abort();
+    benchmark::DoNotOptimize(turned->pixels());
+  }
+  Label(state, img, 0);
+}
+BENCHMARK(BM_Rotate4K)->Args({1, 0})->Args({1, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Reduce4K(benchmark::State& state) {
+  const cv::Image& img = Shot(3840, 2160);
+  for (auto _ : state) {
+    auto reduced = cv::ReduceColors(img, static_cast<int>(state.range(0)));
+    if (!reduced) std::abort();
+    benchmark::DoNotOptimize(reduced->pixels());
+  }
+  Label(state, img, 0);
+}
+BENCHMARK(BM_Reduce4K)->Arg(256)->Arg(16)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int WriteSamples(const char* dir) {
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {

@@ -1,12 +1,14 @@
 // The verbs "convert" and "info".
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/base/utf.h"
 #include "core/image/codec.h"
 #include "core/image/quantize.h"
 #include "core/image/resample.h"
+#include "core/image/rotate.h"
 #include "options.h"
 #include "verbs.h"
 
@@ -61,8 +63,8 @@ const char* PixelName(cv::PixelFormat f) {
 int RunConvert(const Args& args) {
   auto parsed = Parse(args,
                       {"quality", "subsampling", "colors", "tiff-compression", "page", "png-level", "png-filter",
-                       "png-threads", "png-deflater", "resize", "filter"},
-                      {"dither", "gray", "bw", "progressive", "optimize", "append", "tga-raw"});
+                       "png-threads", "png-deflater", "resize", "filter", "rotate"},
+                      {"dither", "gray", "bw", "progressive", "optimize", "append", "tga-raw", "auto-crop", "keep-aspect"});
   if (!parsed) return 2;
   const Parsed& p = *parsed;
   if (p.positional.size() != 2) return Usage("convert wants an input and an output file");
@@ -130,6 +132,17 @@ int RunConvert(const Args& args) {
     if (!ParseSize(*size, image.width(), image.height(), &w, &h)) return Usage("--resize wants WxH or N%");
     auto r = cv::Resample(image, w, h, filter);
     if (!replace(std::move(r))) return Fail("resize: " + r.error());
+  }
+  if (const std::string* angle = p.Get("rotate")) {
+    char* end = nullptr;
+    const double degrees = std::strtod(angle->c_str(), &end);
+    if (end == angle->c_str() || *end) return Usage("--rotate wants an angle in degrees (positive: clockwise)");
+    cv::RotateOptions ro;
+    ro.degrees = degrees;
+    ro.auto_crop = p.Has("auto-crop");
+    ro.keep_aspect = p.Has("keep-aspect");
+    auto r = cv::RotateImage(image, ro);
+    if (!replace(std::move(r))) return Fail("rotate: " + r.error());
   }
   if (p.Has("gray")) {
     auto r = cv::ConvertFormat(image, cv::PixelFormat::kGray8);

@@ -18,6 +18,7 @@ const Verb kVerbs[] = {
     {"convert", "convert IN OUT [--quality N] [--subsampling none|medium|high] [--colors N] [--dither]\n"
                 "        [--tiff-compression none|lzw|jpeg|g3|g4] [--gray] [--bw] [--page N] [--append]\n"
                 "        [--resize WxH|N%] [--filter nearest|bilinear|lanczos1|lanczos3]\n"
+                "        [--rotate DEGREES [--auto-crop [--keep-aspect]]]\n"
                 "        [--png-level 0-9] [--png-filter adaptive|none|sub|up|average|paeth]\n"
                 "        [--png-threads N] [--png-deflater libdeflate|zlib]\n"
                 "        [--progressive] [--optimize] [--tga-raw]\n"

@@ -357,7 +357,20 @@ bool EditorPage::IsCommandEnabled(int id) const {
     case kEdRotateLeft:
     case kEdRotateRight:
     case kEdFlipHorizontal:
-    case kEdFlipVertical: return !view_empty();
+    case kEdFlipVertical:
+    case kEdRotateAngle:
+    case kEdResize:
+    case kEdCanvasSize:
+    case kEdExpandCanvas:
+    case kEdReduce256:
+    case kEdReduce128:
+    case kEdReduce64:
+    case kEdReduce32:
+    case kEdReduce16:
+    case kEdReduce8:
+    case kEdReduce4:
+    case kEdReduce2:
+    case kEdColourCount: return !view_empty();
     case kEdRecentPrevious:
     case kEdRecentNext: {
       const auto& s = host_.Settings();
@@ -487,7 +500,16 @@ bool EditorPage::HandleCommand(int id, int code) {
     case kEdFlipVertical:
       TransformCommand(id);
       break;
+    case kEdRotateAngle: RotateAngleCommand(); break;
+    case kEdResize: ResizeCommand(); break;
+    case kEdCanvasSize: CanvasCommand(false); break;
+    case kEdExpandCanvas: CanvasCommand(true); break;
+    case kEdColourCount: ColourCountCommand(); break;
     default:
+      if (id >= kEdReduce256 && id <= kEdReduce2) {
+        ReduceColoursCommand(256 >> (id - kEdReduce256));
+        break;
+      }
       if (id >= kEdZoomIn && id <= kEdZoomSelection) {
         ZoomCommand(id, from_keyboard);
       }

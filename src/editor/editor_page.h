@@ -188,6 +188,16 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool MeasureProgramPicture(MEASUREITEMSTRUCT& m);
   bool DrawProgramPicture(const DRAWITEMSTRUCT& d);
 
+  // Image menu: resize, canvas, rotation by any angle, colours (editor_page_image.cpp)
+  void ResizeCommand();
+  void CanvasCommand(bool expand);
+  void RotateAngleCommand();
+  void ReduceColoursCommand(int colors);
+  void ColourCountCommand();
+  // Saves the undo step and shows an operation's result; a failure leaves the image as it was and
+  // says so. True when the image changed.
+  bool ApplyResult(Result<Image> result, std::string caption);
+
   // Office (editor_page_office.cpp)
   void ApplyOfficeFace(win::ToolButton& button) const;
   void OfficeButtonCommand(bool arrow);

@@ -508,6 +508,12 @@ Result<Image> ToBlackAndWhite(ConstImageView v, int threshold, bool dither) {
   return out;
 }
 
+Result<Image> ReduceColors(ConstImageView v, int colors) {
+  if (colors < 2 || colors > 256) return Fail("colours must be 2 to 256");
+  if (colors == 2) return ToBlackAndWhite(v, kAutoThreshold, false);
+  return Quantize(v, QuantizeOptions{colors, false});
+}
+
 Result<uint32_t> CountColors(ConstImageView v) {
   if (v.empty()) return uint32_t{0};
   std::unique_ptr<uint64_t[]> seen(new (std::nothrow) uint64_t[(1u << 24) / 64]());

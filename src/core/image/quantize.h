@@ -25,6 +25,10 @@ inline constexpr int kAutoThreshold = -1;
 Result<Image> ToBlackAndWhite(ConstImageView v, int threshold = kAutoThreshold, bool dither = false);
 int OtsuThreshold(ConstImageView v);
 
+// The editor's colour reduction: `colors` (2..256) palette entries, without dithering, so that flat
+// screenshot areas stay flat; 2 means black and white at the automatic threshold.
+Result<Image> ReduceColors(ConstImageView v, int colors);
+
 // The number of distinct colours (alpha ignored).
 Result<uint32_t> CountColors(ConstImageView v);
 

@@ -135,5 +135,33 @@ TEST(CountColors, IgnoresAlpha) {
   EXPECT_EQ(*CountColors(*img), 2u);
 }
 
+// The editor's command: each step down the menu keeps at most that many colours, and fewer colours
+// never come closer to the source; 2 is black and white.
+TEST(ReduceColors, EveryMenuStepKeepsAtMostItsCount) {
+  const Image src = test::Pattern(96, 64, PixelFormat::kBgr24);
+  double previous_error = 0;
+  for (int n : {256, 128, 64, 32, 16, 8, 4}) {
+    SCOPED_TRACE(n);
+    auto out = ReduceColors(src, n);
+    ASSERT_TRUE(out.ok());
+    EXPECT_LE(static_cast<int>(out->palette().size()), n);
+    EXPECT_LE(*CountColors(*out), static_cast<uint32_t>(n));
+    double error = 0;
+    for (int y = 0; y < src.height(); ++y) {
+      for (int x = 0; x < src.width(); ++x) {
+        const Bgra a = PixelAt(src, x, y), b = PixelAt(*out, x, y);
+        error += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      }
+    }
+    EXPECT_GE(error, previous_error * 0.999);
+    previous_error = error;
+  }
+  auto bw = ReduceColors(src, 2);
+  ASSERT_TRUE(bw.ok());
+  EXPECT_TRUE(IsBlackWhitePalette(bw->palette()));
+  EXPECT_FALSE(ReduceColors(src, 1).ok());
+  EXPECT_FALSE(ReduceColors(src, 257).ok());
+}
+
 }  // namespace
 }  // namespace cv

@@ -72,6 +72,9 @@ TEST(Resample, RefusesImpossibleSizes) {
   const Image src = test::Pattern(4, 4, PixelFormat::kBgr24);
   EXPECT_FALSE(Resample(src, 0, 10, ResampleFilter::kBilinear).ok());
   EXPECT_FALSE(Resample(src, 40000, 10, ResampleFilter::kBilinear).ok());
+  // The resize dialog's largest sides: 20000 x 20000 passes the pixel limit (over 1 GB as BGRA)
+  // and is refused before anything is allocated.
+  EXPECT_FALSE(Resample(src, 20000, 20000, ResampleFilter::kLanczos3).ok());
 }
 
 }  // namespace
