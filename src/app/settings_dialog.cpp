@@ -229,7 +229,7 @@ void TSettingsWin::CreatePages() {
     HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kPageTemplates[static_cast<size_t>(i)]),
                                    hwnd(), PageProc, reinterpret_cast<LPARAM>(this));
     pages_[static_cast<size_t>(i)] = page;
-    SetWindowPos(page, tabs_, area.left, area.top, area.right - area.left, area.bottom - area.top,
+    SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_NOACTIVATE);
     // The template positions of the controls that move with the rules.
     for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -392,6 +392,30 @@ bool TSettingsWin::OnInit() {
   SendMessageW(Ctl(IDC_SET_GAMMA_SPIN), UDM_SETRANGE32, 0, 1000);
   for (int id : {IDC_SET_FIXED_W, IDC_SET_FIXED_H}) SendMessageW(Ctl(id), EM_LIMITTEXT, 5, 0);
   SendMessageW(Ctl(IDC_SET_FTP_PASSWORD), EM_SETPASSWORDCHAR, L'*', 0);
+
+  // The handle colour fields stand a little after the end of their box's caption.
+  {
+    HWND box = Ctl(IDC_SET_HANDLES);
+    const std::u16string caption = Txt(IDC_SET_HANDLES);
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, Wide(caption).c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    RECT r;
+    GetWindowRect(box, &r);
+    MapWindowPoints(nullptr, GetParent(box), reinterpret_cast<POINT*>(&r), 2);
+    const int glyph = GetSystemMetrics(SM_CXMENUCHECK) + win::Scale(4);
+    int x = r.left + glyph + extent.cx + win::Scale(45);
+    for (int id : {IDC_SET_HANDLES_COLOUR, IDC_SET_CANVAS_COLOUR}) {
+      RECT field;
+      GetWindowRect(Ctl(id), &field);
+      MapWindowPoints(nullptr, GetParent(box), reinterpret_cast<POINT*>(&field), 2);
+      SetWindowPos(Ctl(id), nullptr, x, field.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      x += field.right - field.left + win::Scale(7);
+    }
+  }
 
   // Fill from the settings (with the repairs that opening writes at once).
   const SettingsFormServices services = Services();
