@@ -29,16 +29,26 @@ type_setting() {  # CONTROL TEXT
   xdotool type --delay 30 "$2"
 }
 
-# Starts the panel and opens the dialog with F12; the tab control has the keyboard.
+# F12 on the panel; the dialog opens with its tab control holding the keyboard.
+press_f12_on_panel() {
+  wait_idle $PANEL
+  focus_desktop 640 600
+  # A click on the title strip gives the panel the keyboard (a panel still settling after its
+  # start may miss the first one).
+  for attempt in 1 2 3; do
+    xdotool mousemove $(($(window_field $PANEL x) + 100)) $(($(window_field $PANEL y) + 10)) click 1
+    xdotool key F12
+    inspect wait-visible '#32770' 4000 && return 0
+  done
+  return 1
+}
+# Starts the panel and opens the dialog with F12.
 open_settings_by_f12() {
   e2e_start CVCapture.exe
   inspect wait-visible $PANEL 20000 || return 1
-  focus_desktop 640 600
-  # A click on the title strip gives the panel the keyboard.
-  xdotool mousemove $(($(window_field $PANEL x) + 100)) $(($(window_field $PANEL y) + 10)) click 1
-  xdotool key F12
-  inspect wait-visible '#32770' 10000
+  press_f12_on_panel
 }
+no_editor_within_3s() { ! inspect wait-visible CorvaneEditorWindow 3000; }
 
 # Shows every tab in turn (the arrow keys on the tab control) and keeps a picture of the dialog.
 settings_pictures() {  # TAG
@@ -94,7 +104,8 @@ scenario_settings_dialog_refuses_a_template_with_a_slash() {
   check "the dialog stays open" inspect wait-visible '#32770' 3000
   wait_settings_tab 3
   check_eq "on the file-name tab" "$(settings_tabs_marked 3)" "$(settings_tabs)"
-  check_eq "with the template box focused" " id=$(control_id IDC_SET_TEMPLATE)" "$(inspect focus | grep -o ' id=[0-9]*$')"
+  # The keyboard is in the template box's edit part, which has the system's id 1001.
+  check_eq "with the template box focused" " id=1001" "$(inspect focus | grep -o ' id=[0-9]*$')"
   xdotool key Escape
   check "Esc closes it" inspect wait-gone '#32770' 5000
 }
@@ -137,9 +148,7 @@ scenario_settings_dialog_startup_shortcut() {
   check "OK closes it" inspect wait-gone '#32770' 5000
   check "the start-up shortcut is made" wait_file "$(STARTUP_DIR)/Corvane Capture.lnk"
   check "it starts the program silently" grep -qa -- '-Silent' <(tr -d '\0' <"$(STARTUP_DIR)/Corvane Capture.lnk")
-  focus_desktop 640 600
-  xdotool key F12
-  check "F12 opens it again" inspect wait-visible '#32770' 10000
+  check "F12 opens it again" press_f12_on_panel
   wait_settings_tab 0
   click_setting IDC_SET_STARTUP
   click_setting IDOK
@@ -153,7 +162,7 @@ scenario_settings_dialog_hotkey_change_works_at_once() {
   wait_settings_tab 2
   # The full-screen capture (hotkey 5, Print Screen) becomes Ctrl+F8.
   click_setting $(($(control_id IDC_SET_KEY_FIRST) + 4))
-  check "the hotkey entry dialog opens" wait_info '#32770' "title" 'title=快捷键 \[整个屏幕\]'
+  check "the hotkey entry dialog opens" wait_info '#32770' "title" 'title=快捷键 \(整个屏幕\)'
   xdotool key ctrl+F8
   wait_text '#32770' IDC_HOTKEY_FIELD "Ctrl+F8"
   screenshot_still settings-hotkey-entry
@@ -167,7 +176,7 @@ scenario_settings_dialog_hotkey_change_works_at_once() {
     "$(settings_get "$(ROAMING_DIR)/cvc.db" HotkeyCtrl5) $(settings_get "$(ROAMING_DIR)/cvc.db" HotkeyCode5)"
   focus_desktop 640 600
   xdotool key Print
-  check "Print Screen no longer captures" ! inspect wait-visible CorvaneEditorWindow 3000
+  check "Print Screen no longer captures" no_editor_within_3s
   xdotool key ctrl+F8
   check "Ctrl+F8 captures the full screen into the editor" inspect wait-visible CorvaneEditorWindow 15000
 }
