@@ -212,3 +212,27 @@ scenario_settings_dialog_auto_save_folder_is_made() {
   check_eq "auto-save stays the destination" 3 "$(settings_get "$(ROAMING_DIR)/cvc.db" CaptureDestination)"
   check "and the capture is saved there" wait_until 15 "a picture in the folder" compgen -G "$folder/*.png"
 }
+
+scenario_settings_dialog_opens_from_the_settings_menu() {
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 20000
+  click_child $PANEL kCmdSettings
+  wait_menu
+  xdotool key Down Return   # "设置", the first item
+  check "设置 opens the settings dialog" inspect wait-visible '#32770' 10000
+  wait_settings_tab 0
+  check_eq "at its first tab" "$(settings_tabs_marked 0)" "$(settings_tabs)"
+  # The tab shown last is shown again the next time (for this run of the program).
+  xdotool key Right Right Right Right Right Right Right
+  wait_settings_tab 7
+  xdotool key Escape
+  check "Esc closes it" inspect wait-gone '#32770' 5000
+  click_child $PANEL kCmdSettings
+  wait_menu
+  xdotool key Down Return
+  check "it opens again" inspect wait-visible '#32770' 10000
+  wait_settings_tab 7
+  check_eq "at the tab it showed last" "$(settings_tabs_marked 7)" "$(settings_tabs)"
+  xdotool key Escape
+  inspect wait-gone '#32770' 5000
+}
