@@ -209,6 +209,7 @@ class PanelEditorHost final : public editor::EditorHost {
   AppSettings& Settings() override;
   bool CanCapture() override { return true; }
   std::optional<Image> CaptureForEditor(editor::EditorCapture kind) override;
+  void ShowSettings() override { panel_.ShowSettingsDialog(SettingsOpening::kNormal, false); }
   // The editor window this host serves (null when it is gone).
   void Attach(editor::EditorWindow* window);
 

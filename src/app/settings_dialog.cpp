@@ -151,6 +151,8 @@ bool TSettingsWin::ShowModal(HWND owner, HWND center_on) {
   return ok;
 }
 
+bool TSettingsWin::Create(HWND owner) { return CreateModeless(owner, IDD_SETTINGS); }
+
 SettingsFormServices TSettingsWin::Services() {
   SettingsFormServices s;
   s.folder_exists = [](const std::u16string& f) { return win::FolderExists(Wide(f)); };
@@ -624,6 +626,7 @@ SettingsForm TSettingsWin::ControlsToForm() const {
   f.hotkeys = hotkeys_;
   f.crosshair_hotkey_pauses = Cur(IDC_SET_CH_HOTKEY_USE) == 1;
   f.templ = Txt(IDC_SET_TEMPLATE);
+  f.templates = ParseTemplateList(host_.Settings().program.Get(prog::TemplateList));
   f.serial = static_cast<int>(GetDlgItemInt(GetParent(Ctl(IDC_SET_SERIAL)), IDC_SET_SERIAL, nullptr, FALSE));
   f.reset_on_new_day = Chk(IDC_SET_NEW_DAY);
   f.format_index = std::max(Cur(IDC_SET_FORMAT), 0);
@@ -1037,8 +1040,8 @@ bool TSettingsWin::OnOk() {
   const SettingsForm form = ControlsToForm();
   SettingsCommitContext context;
   context.auto_save_seen = auto_save_seen_;
-  context.destination_box_shown = IsWindowVisible(Ctl(IDC_SET_ACTIVATE_AUTO_SAVE)) ||
-                                  (GetWindowLongW(Ctl(IDC_SET_ACTIVATE_AUTO_SAVE), GWL_STYLE) & WS_VISIBLE) != 0;
+  // Shown by the page's rules, whichever tab is in front.
+  context.destination_box_shown = (GetWindowLongW(Ctl(IDC_SET_ACTIVATE_AUTO_SAVE), GWL_STYLE) & WS_VISIBLE) != 0;
   const SettingsCommitResult result = CommitSettingsForm(form, context, host_.Settings().program, Services());
   if (!result.ok()) {
     ShowFailure(*result.failure);

@@ -41,6 +41,9 @@ class TSettingsWin final : public win::Dialog {
 
   // Modal over `owner`, centred on `center_on`. True when closed with OK.
   bool ShowModal(HWND owner, HWND center_on);
+  // The dialog without its loop, for the tests; its controls are reached through Control().
+  bool Create(HWND owner);
+  HWND Control(int id) const { return Ctl(id); }
   int active_tab() const { return active_tab_; }
 
   // The start-up shortcut in the Startup folders.

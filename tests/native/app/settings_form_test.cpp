@@ -53,7 +53,7 @@ constexpr SettingsCommitContext kSeen{true, true};
 
 // Settings as a load leaves them (a blank template has become the default one).
 TProgramSettings Loaded() {
-  TProgramSettings s = Loaded();
+  TProgramSettings s;
   s.Set(prog::FilenameTemplate, u"$Y-$M-$D_$H$N$S");
   return s;
 }
