@@ -10,6 +10,7 @@
 #include <cwchar>
 
 #include "app/command_table.h"
+#include "app/folder_browser.h"
 #include "app/hotkey_dialog.h"
 #include "app/template_dialog.h"
 #include "common/dpi.h"
@@ -1184,32 +1185,8 @@ bool TBarOptionsWin::OnOk() {
 // ---- Folders and colours ---------------------------------------------------------------------
 
 std::wstring BrowseForFolder(HWND owner, const std::wstring& title, const std::wstring& start) {
-  struct Start {
-    std::wstring folder;
-  } begin{start};
-  while (begin.folder.size() > 3 && begin.folder.back() == L'\\') begin.folder.pop_back();
-  BROWSEINFOW info{};
-  info.hwndOwner = owner;
-  info.lpszTitle = title.c_str();
-  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
-  info.lpfn = [](HWND window, UINT msg, LPARAM, LPARAM data) -> int {
-    const auto* s = reinterpret_cast<const Start*>(data);
-    if (msg == BFFM_INITIALIZED && !s->folder.empty() && win::FolderExists(s->folder)) {
-      SendMessageW(window, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(s->folder.c_str()));
-    }
-    return 0;
-  };
-  info.lParam = reinterpret_cast<LPARAM>(&begin);
-  const HRESULT init = CoInitialize(nullptr);
-  std::wstring result;
-  if (PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info)) {
-    wchar_t path[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(chosen, path) && win::FolderExists(path)) result = path;
-    CoTaskMemFree(chosen);
-  }
-  if (SUCCEEDED(init)) CoUninitialize();
-  while (result.size() > 3 && result.back() == L'\\') result.pop_back();
-  return result;
+  TMyBrowseForFolder browser(title, start);
+  return browser.ShowModal(owner);
 }
 
 bool PickColour(HWND owner, AppSettings& settings, COLORREF& colour) {

@@ -143,8 +143,8 @@ class TBarOptionsWin final : public win::Dialog {
   bool shown_ = false;
 };
 
-// Asks for a folder ("浏览文件夹"): the shell's folder tree, `start` selected when it exists. The
-// chosen folder without a closing "\" (a drive root keeps it); empty when cancelled.
+// Asks for a folder with the folder browser, `start` selected when it exists. The chosen folder
+// without a closing "\" (a drive root keeps it); empty when cancelled.
 std::wstring BrowseForFolder(HWND owner, const std::wstring& title, const std::wstring& start);
 
 // Opens the colour dialog on `colour` with the program's custom colours (stored back whatever the
