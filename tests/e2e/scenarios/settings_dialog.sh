@@ -236,3 +236,21 @@ scenario_settings_dialog_opens_from_the_settings_menu() {
   xdotool key Escape
   inspect wait-gone '#32770' 5000
 }
+
+scenario_settings_dialog_folder_browser() {
+  mkdir -p "$(ROAMING_DIR)" "$(e2e_user_dir)/Pictures Here"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" "AutoOutputFolder=C:\\\\users\\\\$(whoami)\\\\Pictures Here\\\\" >/dev/null
+  check "F12 opens the settings dialog" open_settings_by_f12
+  xdotool key Right Right Right Right
+  wait_settings_tab 4
+  click_setting IDC_SET_FOLDER_BROWSE
+  check "the folder browser opens" wait_info '#32770' "title" 'title=浏览文件夹'
+  wait_text_matches '#32770' IDC_BROWSE_LABEL '选择文件夹'
+  screenshot_still settings-folder-browser
+  xdotool key Return
+  check "OK closes it" wait_info '#32770' "title" 'title=设置'
+  check_eq "the chosen folder goes into the box with a closing backslash" \
+    "C:\\users\\$(whoami)\\Pictures Here\\" "$(inspect descendant '#32770' IDC_SET_FOLDER | cut -d' ' -f7-)"
+  xdotool key Escape
+  inspect wait-gone '#32770' 5000
+}
