@@ -42,10 +42,11 @@ press_f12_on_panel() {
   done
   return 1
 }
-# Starts the panel and opens the dialog with F12.
-open_settings_by_f12() {
+# Starts the panel and opens the dialog with F12 (the first start after a change of the DPI can
+# take Wine a good while longer).
+open_settings_by_f12() {  # [PANEL_LIMIT_S]
   e2e_start CVCapture.exe
-  inspect wait-visible $PANEL 20000 || return 1
+  inspect wait-visible $PANEL $((${1:-20} * 1000)) || return 1
   press_f12_on_panel
 }
 no_editor_within_3s() { ! inspect wait-visible CorvaneEditorWindow 3000; }
@@ -77,7 +78,7 @@ scenario_settings_dialog_tabs_at_96_and_144_dpi() {
     "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" AutoPrint=true MagnifierCrossHair=true AutoToExE=true FTPCopyURL=true \
       AutoOutputFormat=2 'AutoOutputFolder=C:\\Shots\\' HotkeyCtrl13=2 HotkeyCode13=120 'FilenameTemplate=Shot_$D_###' \
       AutoSerial=7 >/dev/null
-    check "F12 opens the settings dialog at $dpi DPI" open_settings_by_f12
+    check "F12 opens the settings dialog at $dpi DPI" open_settings_by_f12 60
     check_eq "with its nine tabs, the first one shown" "$(settings_tabs_marked 0)" "$(settings_tabs)"
     check_eq "titled 设置" "设置" "$(inspect info '#32770' | sed -n 's/.* title=//p')"
     check "every tab shown in turn" settings_pictures "$dpi"
