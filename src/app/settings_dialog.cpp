@@ -39,8 +39,12 @@ using List = std::vector<std::u16string>;
 constexpr std::array<int, kSettingsTabCount> kPageTemplates{
     IDD_SETTINGS_TOOLBAR, IDD_SETTINGS_CAPTURE, IDD_SETTINGS_HOTKEYS, IDD_SETTINGS_FILE_NAME, IDD_SETTINGS_AUTO_SAVE,
     IDD_SETTINGS_FTP,     IDD_SETTINGS_PRINT,   IDD_SETTINGS_EDITOR,  IDD_SETTINGS_OTHER};
-constexpr std::array<const char16_t*, kSettingsTabCount> kTabCaptions{
-    u"工具栏", u"捕捉", u"快捷键", u"文件名", u"自动保存", u"FTP", u"打印", u"编辑器", u"其它选项"};
+constexpr std::array<TextId, kSettingsTabCount> kTabCaptions{
+    TextId::kSettingsTabToolbar,  TextId::kSettingsTabCapture, TextId::kSettingsTabHotkeys,
+    TextId::kSettingsTabFileName, TextId::kSettingsTabAutoSave, TextId::kSettingsTabFtp,
+    TextId::kPrint,    TextId::kSettingsTabEditor,  TextId::kSettingsTabOther};
+
+std::u16string T(TextId id) { return win::ToU16(win::UiText(id)); }
 
 // The commands behind the eight optional buttons, in the order of their check boxes.
 constexpr std::array<Command, kOptionalButtonCount> kOptionalCommands{
@@ -218,7 +222,7 @@ void TSettingsWin::Place(int id, int dx, int dy) {
 void TSettingsWin::CreatePages() {
   tabs_ = Item(IDC_SET_TABS);
   for (int i = 0; i < kSettingsTabCount; ++i) {
-    const std::wstring caption = Wide(kTabCaptions[static_cast<size_t>(i)]);
+    const std::wstring caption = win::UiText(kTabCaptions[static_cast<size_t>(i)]);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<wchar_t*>(caption.c_str());
@@ -367,26 +371,26 @@ bool TSettingsWin::OnInit() {
   // The fixed lists.
   FillList(IDC_SET_DELAY, Numbers({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   FillList(IDC_SET_SCROLL, ScrollIntervals());
-  FillList(IDC_SET_DPI_MODE, {u"和屏幕相同的 DPI", u"自定义"});
+  FillList(IDC_SET_DPI_MODE, {T(TextId::kSameDpiAsScreen), T(TextId::kCustomDpi)});
   FillList(IDC_SET_DPI, Numbers({96, 120, 150, 200, 250, 300, 350, 400, 500, 600}));
-  FillList(IDC_SET_CH_HOTKEY_USE, {u"激活 / 关闭", u"激活 / 暂停"});
+  FillList(IDC_SET_CH_HOTKEY_USE, {T(TextId::kCrosshairHotkeyCloses), T(TextId::kCrosshairHotkeyPauses)});
   FillList(IDC_SET_FORMAT, FormatNames(settings.ini.supportBmp));
-  FillList(IDC_SET_BMP, {u"256", u"24 位"});
+  FillList(IDC_SET_BMP, {u"256", T(TextId::kTrueColour)});
   FillList(IDC_SET_GIF, GifColourNames());
   FillList(IDC_SET_JPEG, Numbers({30, 40, 50, 60, 70, 80, 90, 100}));
-  FillList(IDC_SET_PNG, {u"256", u"24 位"});
-  FillList(IDC_SET_TIF, {u"256", u"24 位"});
-  FillList(IDC_SET_SUBSAMPLING, {u"禁用（更好品质）", u"中", u"高（更小体积）"});
-  FillList(IDC_SET_UNIT, {u"英寸", u"厘米"});
+  FillList(IDC_SET_PNG, {u"256", T(TextId::kTrueColour)});
+  FillList(IDC_SET_TIF, {u"256", T(TextId::kTrueColour)});
+  FillList(IDC_SET_SUBSAMPLING, {T(TextId::kAutoSubsamplingOff), T(TextId::kAutoSubsamplingMedium), T(TextId::kAutoSubsamplingHigh)});
+  FillList(IDC_SET_UNIT, {T(TextId::kInches), T(TextId::kUnitCentimetres)});
   FillList(IDC_SET_MAG_RATIO, {u"1.5", u"2.0", u"2.5", u"3.0", u"4.0"});
-  FillList(IDC_SET_MAG_SIZE, {u"100", u"200", u"300", u"400", u"500", u"600", u"700", u"800", u"900", u"全屏"});
-  FillList(IDC_SET_MAG_SHAPE, {u"矩形", u"圆角矩形", u"圆形", u"横向穿越"});
-  FillList(IDC_SET_MAG_HAIR_TYPE, {u"水平", u"垂直", u"水平+垂直"});
+  FillList(IDC_SET_MAG_SIZE, {u"100", u"200", u"300", u"400", u"500", u"600", u"700", u"800", u"900", T(TextId::kMagnifierFullScreen)});
+  FillList(IDC_SET_MAG_SHAPE, {T(TextId::kModeRectangle), T(TextId::kCommandModeRounded), T(TextId::kCommandModeCircle), T(TextId::kShapeStrip)});
+  FillList(IDC_SET_MAG_HAIR_TYPE, {T(TextId::kLinesHorizontal), T(TextId::kLinesVertical), T(TextId::kLinesBoth)});
   FillList(IDC_SET_CH_ZOOM, {u"2.0", u"3.0", u"4.0", u"5.0", u"6.0", u"7.0", u"8.0", u"9.0", u"10"});
   FillList(IDC_SET_CH_SIZE, {u"240", u"320", u"400", u"480"});
-  FillList(IDC_SET_CH_STYLE, {u"水平", u"垂直", u"双线条", u"无线条"});
-  FillList(IDC_SET_PICKER_DEST, {u"在窗口中显示", u"复制 RGB 数值到剪贴板", u"复制十进制数值到剪贴板",
-                                 u"复制十六进制数值到剪贴板"});
+  FillList(IDC_SET_CH_STYLE, {T(TextId::kLinesHorizontal), T(TextId::kLinesVertical), T(TextId::kLinesDouble), T(TextId::kLinesNone)});
+  FillList(IDC_SET_PICKER_DEST, {T(TextId::kPickerShowInWindow), T(TextId::kPickerCopyRgb), T(TextId::kPickerCopyDecimal),
+                                 T(TextId::kPickerCopyHex)});
   for (auto [spin, lo, hi] : {std::tuple{IDC_SET_FIXED_W_SPIN, 1, 10000}, std::tuple{IDC_SET_FIXED_H_SPIN, 1, 10000},
                               std::tuple{IDC_SET_SERIAL_SPIN, 1, 30000}}) {
     SendMessageW(Ctl(spin), UDM_SETRANGE32, static_cast<WPARAM>(lo), hi);
@@ -992,7 +996,7 @@ void TSettingsWin::UnitChanged() {
 void TSettingsWin::StepNumber(int edit_id, double step) { SetTxt(edit_id, StepNumberText(Txt(edit_id), step)); }
 
 void TSettingsWin::ResetActiveTab() {
-  const std::wstring caption = Wide(kTabCaptions[static_cast<size_t>(active_tab_)]);
+  const std::wstring caption = win::UiText(kTabCaptions[static_cast<size_t>(active_tab_)]);
   if (win::ShowMessage(hwnd(), win::FormatUiText(TextId::kResetTabQuestion, {caption}), win::MessageIcon::kConfirmation,
                        win::MessageButtons::kYesNo) != win::MessageResult::kYes) {
     return;
