@@ -81,7 +81,8 @@ struct DialogSearch {
 
 BOOL CALLBACK FindMessageBox(HWND h, LPARAM data) {
   wchar_t name[64];
-  if (IsWindowVisible(h) && GetClassNameW(h, name, 64) && wcscmp(name, L"#32770") == 0) {
+  // Other dialogs are #32770 too: a message box is the one with a text of id 0xFFFF.
+  if (IsWindowVisible(h) && GetClassNameW(h, name, 64) && wcscmp(name, L"#32770") == 0 && GetDlgItem(h, 0xFFFF)) {
     reinterpret_cast<DialogSearch*>(data)->found = h;
     return FALSE;
   }

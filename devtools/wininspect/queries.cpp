@@ -129,11 +129,55 @@ std::wstring ListViewText(HWND list) {
   return text;
 }
 
+// A tab control's captions joined by " | ", the selected one marked with "*"; the item and its text
+// buffer live in the owner's memory, as for the status bar.
+std::wstring TabText(HWND tabs) {
+  constexpr UINT kGetItemCount = 0x1300 + 4;
+  constexpr UINT kGetItemW = 0x1300 + 60;
+  constexpr UINT kGetCurSel = 0x1300 + 11;
+  struct RemoteItem {  // TCITEMW, then the text
+    UINT mask;
+    DWORD state;
+    DWORD state_mask;
+    wchar_t* text;
+    int text_max;
+    int image;
+    LPARAM param;
+    wchar_t buffer[256];
+  };
+  std::wstring text;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tabs, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  auto* remote = process ? static_cast<RemoteItem*>(
+                               VirtualAllocEx(process, nullptr, sizeof(RemoteItem), MEM_COMMIT, PAGE_READWRITE))
+                         : nullptr;
+  const int count = static_cast<int>(SendMessageW(tabs, kGetItemCount, 0, 0));
+  const int selected = static_cast<int>(SendMessageW(tabs, kGetCurSel, 0, 0));
+  for (int i = 0; remote && i < count; ++i) {
+    RemoteItem local{};
+    local.mask = 1;  // TCIF_TEXT
+    local.text = remote->buffer;
+    local.text_max = 255;
+    WriteProcessMemory(process, remote, &local, sizeof(local), nullptr);
+    SendMessageW(tabs, kGetItemW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(process, remote, &local, sizeof(local), nullptr);
+    local.buffer[255] = 0;
+    if (i) text += L" | ";
+    if (i == selected) text += L"*";
+    text += local.buffer;
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  if (process) CloseHandle(process);
+  return text;
+}
+
 std::wstring ControlText(HWND control) {
   wchar_t cls_name[64] = L"";
   GetClassNameW(control, cls_name, 64);
   if (_wcsicmp(cls_name, L"msctls_statusbar32") == 0) return StatusBarText(control);
   if (_wcsicmp(cls_name, L"SysListView32") == 0) return ListViewText(control);
+  if (_wcsicmp(cls_name, L"SysTabControl32") == 0) return TabText(control);
   // WM_GETTEXT rather than GetWindowText, which gives only captions of another process's windows
   // (an edit box's text would read empty).
   wchar_t buffer[4096] = L"";

@@ -307,6 +307,9 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
     case kCmdSettings:
       ShowSettingsMenu();
       return true;
+    case kCmdSettingsDialog:
+      if (!settings_open_) ShowSettingsDialog(SettingsOpening::kNormal, true);
+      return true;
     case kCmdOutput:
       ShowOutputMenu();
       return true;
@@ -579,7 +582,7 @@ bool TMainPanel::OnKeyDown(WPARAM vk, LPARAM) {
     return true;
   }
   if (vk == VK_F12 && !win::Flags().busy) {
-    OnCommand(kCmdSettingsDialog, 0, nullptr);
+    ShowSettingsDialog(SettingsOpening::kNormal, false);
     return true;
   }
   return false;

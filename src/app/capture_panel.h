@@ -13,6 +13,7 @@
 #include "app/capture_flow.h"
 #include "app/command_table.h"
 #include "app/hotkeys.h"
+#include "app/settings_dialog.h"
 #include "app/tray_icon.h"
 #include "editor/editor_host.h"
 #include "common/file_drop_target.h"
@@ -34,7 +35,7 @@ class EditorWindow;
 
 namespace cv::app {
 
-class TMainPanel final : public win::Window, private CaptureFlowHost {
+class TMainPanel final : public win::Window, private CaptureFlowHost, private SettingsHost {
  public:
   explicit TMainPanel(StartMode mode);
   ~TMainPanel() override;
@@ -51,6 +52,9 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   // False for an id that is no command.
   bool RunCommand(Command id, CommandSender sender);
   void AddRecentFile(const std::u16string& path);
+  // The settings dialog, modal over the open editor or the panel. `from_menu`: the settings menu or
+  // the tray menu asked for it (not F12 and not another window).
+  void ShowSettingsDialog(SettingsOpening mode, bool from_menu);
 
   // Hiding into the tray and coming back, as a click on the tray icon does.
   void TrayClick();
@@ -101,6 +105,12 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   void RepeatChanged(bool possible) override;
   output::DeliveryOutcome Deliver(output::CaptureResult& result) override;
   void CaptureEnded() override;
+  // What the settings dialog asks of the panel (panel_settings.cpp).
+  void SuspendHotkeys() override;
+  void ResumeHotkeys() override;
+  void ApplySettings(const SettingsChanges& changes) override;
+  const win::ImageStrip* ButtonImages() override;
+  void KeepInsideMonitor();
   friend class PanelDeliveryHost;
   friend class PanelEditorHost;
 
@@ -185,6 +195,8 @@ class TMainPanel final : public win::Window, private CaptureFlowHost {
   std::wstring pending_dropped_file_;
   std::wstring held_back_message_;
   bool closing_ = false;
+  bool settings_open_ = false;  // the settings dialog is up
+  int settings_tab_ = 0;        // the tab it showed when it last closed
 };
 
 // What an editor window opened by the panel gets: the panel's settings and window, and captures.
@@ -197,6 +209,7 @@ class PanelEditorHost final : public editor::EditorHost {
   AppSettings& Settings() override;
   bool CanCapture() override { return true; }
   std::optional<Image> CaptureForEditor(editor::EditorCapture kind) override;
+  void ShowSettings() override { panel_.ShowSettingsDialog(SettingsOpening::kNormal, false); }
   // The editor window this host serves (null when it is gone).
   void Attach(editor::EditorWindow* window);
 

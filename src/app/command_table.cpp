@@ -26,7 +26,7 @@ constexpr std::array<CommandInfo, 21> kCommands{{
     {kCmdOutput, PanelItem::kOutput, win::UiText(TextId::kOutput), kOutputImageBase, 0},
     {kCmdSettings, PanelItem::kSettings, win::UiText(TextId::kSettings), 9, 0},
     {kCmdPasteFromClipboard, std::nullopt, win::UiText(TextId::kImportFromClipboard), -1, 12, std::nullopt, kIntoEditor},
-    {kCmdSettingsDialog, std::nullopt, win::UiText(TextId::kSettings), -1, 0, std::nullopt, kNever, false},
+    {kCmdSettingsDialog, std::nullopt, win::UiText(TextId::kSettings), -1, 0},
     // The batch tools, which the settings menu and the tray menu offer under the same names.
     {kCmdScanner, std::nullopt, win::UiText(TextId::kAcquireFromScanner), -1, 0, std::nullopt, kNever, false},
     {kCmdConvertToPdf, std::nullopt, win::UiText(TextId::kConvertImagesToPdf), -1, 0, std::nullopt, kNever, false},

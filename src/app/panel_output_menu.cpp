@@ -87,13 +87,18 @@ bool TMainPanel::HandleOutputMenuChoice(UINT id) {
 }
 
 bool TMainPanel::AutoSaveFolderUsable() {
-  const std::u16string folder = ExpandFolderMacros(settings_.program.Get(prog::AutoOutputFolder),
-                                                   win::CurrentKnownFolders(), win::CurrentUserIdentity());
-  if (!folder.empty() && win::MakeFolderPath(win::ToWide(folder))) return true;
+  auto usable = [this] {
+    const std::u16string folder = ExpandFolderMacros(settings_.program.Get(prog::AutoOutputFolder),
+                                                     win::CurrentKnownFolders(), win::CurrentUserIdentity());
+    return !folder.empty() && win::MakeFolderPath(win::ToWide(folder));
+  };
+  if (usable()) return true;
   win::ShowMessage(hwnd(),
                    win::UiText(TextId::kAutoSaveFolderMissing),
                    win::MessageIcon::kInformation);
-  return false;
+  // The settings open at the auto-save tab; the folder is checked again afterwards.
+  ShowSettingsDialog(SettingsOpening::kAutoSave, false);
+  return usable();
 }
 
 void TMainPanel::ChooseDestination(int code) {
@@ -106,7 +111,8 @@ void TMainPanel::ChooseDestination(int code) {
     case DestinationPrecondition::kFtpServer:
       if (!HasFtpServer(settings_.program)) {
         win::ShowMessage(hwnd(), win::UiText(TextId::kFtpServerMissingMessage), win::MessageIcon::kInformation);
-        return;
+        ShowSettingsDialog(SettingsOpening::kFtp, false);
+        if (!HasFtpServer(settings_.program)) return;
       }
       break;
     case DestinationPrecondition::kNone:

@@ -86,7 +86,7 @@ void TMainPanel::ShowTrayMenu(POINT at) {
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   for (Command id : {kCmdScanner, kCmdConvertToPdf, kCmdJoinImages}) add(id, CaptionOf(id), !busy, false);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kCmdSettingsDialog, win::UiText(TextId::kSettings), true, false);
+  add(kCmdSettingsDialog, win::UiText(TextId::kSettings), !settings_open_, false);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   HMENU reset = CreatePopupMenu();
   AppendMenuW(reset, MF_STRING, kCmdResetUpperRight, win::UiText(TextId::kUpperRightCorner));

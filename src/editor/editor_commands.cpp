@@ -105,7 +105,7 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdDraw, win::UiText(TextId::kCommandDraw), L"D", kImgDraw, kLater},
     {kEdCaption, win::UiText(TextId::kCommandCaption), L"T", kImgCaption, kLater},
     {kEdRecorder, win::UiText(TextId::kScreenRecorder), L"", kImgRecorder, kLater},
-    {kEdSettings, win::UiText(TextId::kCommandSettings), L"F12", kImgSettings, kLater},
+    {kEdSettings, win::UiText(TextId::kCommandSettings), L"F12", kImgSettings, kWorks},
     {kEdHelp, win::UiText(TextId::kHelp), L"", kImgNone, kLater},
     {kEdTutorial, win::UiText(TextId::kTutorial), L"", kImgNone, kLater},
     {kEdAbout, win::UiText(TextId::kAbout), L"", kImgNone, kLater},

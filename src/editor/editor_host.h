@@ -29,6 +29,8 @@ class EditorHost {
   // Takes a capture of `kind` while the editor window is out of the way; the finished image (caption
   // and effects applied), or nothing when the capture was cancelled.
   virtual std::optional<Image> CaptureForEditor(EditorCapture) { return std::nullopt; }
+  // The program's settings dialog, over the editor (nothing where there is no panel to own it).
+  virtual void ShowSettings() {}
 };
 
 // A host made of the two things it hands out, for callers that keep them at hand.

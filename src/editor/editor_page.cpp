@@ -459,6 +459,7 @@ bool EditorPage::HandleCommand(int id, int code) {
   if (!IsCommandEnabled(id)) return true;  // shortcuts of commands that are off do nothing
   switch (id) {
     case kEdOpen: OpenCommand(); break;
+    case kEdSettings: host_.ShowSettings(); break;
     case kEdSaveAs:
       if (finish_mode_ == Destination::kAutoSave) {
         AutoSaveCommand();

@@ -91,12 +91,17 @@ scenario_panel_output_menu_sets_destination() {
   pick_output_item 3
   wait_setting "$(ROAMING_DIR)/cvc.db" CaptureDestination 1 5
   check_eq "clipboard chosen and saved at once" 1 "$(settings_get "$(ROAMING_DIR)/cvc.db" CaptureDestination)"
-  # FTP without a server is refused with a message; the destination stays.
+  # FTP without a server is explained, the settings open at their FTP tab, and with no server
+  # set there the destination stays.
   pick_output_item 10
   local text
   text=$(inspect message-text 5000)
   check "FTP without a server is explained" grep -q 'FTP 服务器' <<<"$text"
   xdotool key Return
+  wait_settings_tab 5
+  check_eq "the settings open at the FTP tab" "$(settings_tabs_marked 5)" "$(settings_tabs)"
+  check_eq "with the server box focused" " id=$(control_id IDC_SET_FTP_SERVER)" "$(inspect focus | grep -o ' id=[0-9]*$')"
+  xdotool key Escape
   wait_window_gone '#32770'
   wait_idle $PANEL
   inspect send $PANEL CVQuitNow
