@@ -15,7 +15,7 @@ BUILD=${1:-$REPO/build/bench}
 RUNS=${RUNS:-5}
 CONVERT=${CONVERT:-convert}
 
-source "$REPO/bench/image/build_tools.sh"
+source "$REPO/bench/image/lib.sh"
 for tool in cjpeg djpeg "$CONVERT"; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)" >&2; exit 1; }
 done
@@ -23,29 +23,6 @@ done
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 "$BENCH" --write-samples "$TMP" >/dev/null
-
-# Wall time of one run of a command, in milliseconds.
-once_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-
-# Best times of two commands (separated by --), run in turns so that both meet the same load.
-# Prints "ours theirs".
-pair_ms() {
-  local a=() b=() seen=0 arg best_a=999999999 best_b=999999999 t
-  for arg in "$@"; do
-    if [ "$arg" = "--" ]; then seen=1; elif [ $seen = 0 ]; then a+=("$arg"); else b+=("$arg"); fi
-  done
-  for ((i = 0; i < RUNS; i++)); do
-    t=$(once_ms "${a[@]}"); (( t < best_a )) && best_a=$t
-    t=$(once_ms "${b[@]}"); (( t < best_b )) && best_b=$t
-  done
-  echo "$best_a $best_b"
-}
 
 size_of() { stat -c %s "$1"; }
 

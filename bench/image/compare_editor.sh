@@ -19,14 +19,7 @@ RUNS=${RUNS:-5}
 CONVERT=${CONVERT:-convert}
 COMPARE=${COMPARE:-compare}
 
-CV=$BUILD/devtools/cvimage/cvimage
-BENCH=$BUILD/bench/image/bench_image
-if [ ! -x "$CV" ] || [ ! -x "$BENCH" ]; then
-  echo "building cvimage and bench_image in $BUILD" >&2
-  cmake -S "$REPO" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF \
-    -DCORVANE_BUILD_BENCHMARKS=ON -DCORVANE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$BUILD" --target cvimage bench_image -j2 >/dev/null
-fi
+source "$REPO/bench/image/lib.sh"
 for tool in "$CONVERT" "$COMPARE"; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)" >&2; exit 1; }
 done
@@ -37,26 +30,6 @@ trap 'rm -rf "$TMP"' EXIT
 SHOT=$TMP/shot_3840x2160.bmp
 PHOTO=$TMP/photo.bmp
 "$CONVERT" -seed 7 -size 3840x2160 plasma:fractal -blur 0x1 "$PHOTO"
-
-once_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-
-pair_ms() {  # OURS... -- THEIRS...: best times, run in turns
-  local a=() b=() seen=0 arg best_a=999999999 best_b=999999999 t
-  for arg in "$@"; do
-    if [ "$arg" = "--" ]; then seen=1; elif [ $seen = 0 ]; then a+=("$arg"); else b+=("$arg"); fi
-  done
-  for ((i = 0; i < RUNS; i++)); do
-    t=$(once_ms "${a[@]}"); (( t < best_a )) && best_a=$t
-    t=$(once_ms "${b[@]}"); (( t < best_b )) && best_b=$t
-  done
-  echo "$best_a $best_b"
-}
 
 psnr() {  # A B [CROP]: PSNR of A against B (dB), optionally of the same crop of both
   local a=$1 b=$2

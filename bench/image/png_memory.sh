@@ -15,7 +15,7 @@ BUILD=${1:-$REPO/build/bench}
 LEVELS=${LEVELS:-"6 9"}
 THREADS=${THREADS:-"0 8"}
 
-source "$REPO/bench/image/build_tools.sh"
+source "$REPO/bench/image/lib.sh"
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (Debian's time package)" >&2; exit 1; }
 
 TMP=$(mktemp -d)
