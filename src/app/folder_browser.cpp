@@ -84,10 +84,7 @@ void TMyBrowseForFolder::FillChildren(HTREEITEM item) {
   }
   TVSORTCB sort{};
   sort.hParent = item;
-  sort.lpfnCompare = [](LPARAM a, LPARAM b, LPARAM self) -> int {
-    const auto* me = reinterpret_cast<TMyBrowseForFolder*>(self);
-    return _wcsicmp(me->paths_[static_cast<size_t>(a)].c_str(), me->paths_[static_cast<size_t>(b)].c_str());
-  };
+  sort.lpfnCompare = &TMyBrowseForFolder::ComparePaths;
   sort.lParam = reinterpret_cast<LPARAM>(this);
   SendMessageW(tree(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
   if (count == 0) {
@@ -95,6 +92,11 @@ void TMyBrowseForFolder::FillChildren(HTREEITEM item) {
     data.cChildren = 0;
     SendMessageW(tree(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
   }
+}
+
+int CALLBACK TMyBrowseForFolder::ComparePaths(LPARAM a, LPARAM b, LPARAM self) {
+  const auto* me = reinterpret_cast<TMyBrowseForFolder*>(self);
+  return _wcsicmp(me->paths_[static_cast<size_t>(a)].c_str(), me->paths_[static_cast<size_t>(b)].c_str());
 }
 
 HTREEITEM TMyBrowseForFolder::FindChild(HTREEITEM parent, const std::wstring& path) {

@@ -37,6 +37,8 @@ class TMyBrowseForFolder final : public win::Dialog {
  private:
   HTREEITEM AddItem(HTREEITEM parent, const std::wstring& text, const std::wstring& path);
   void FillChildren(HTREEITEM item);
+  // Sorts a folder's children by path, without regard to case (a tree-view callback).
+  static int CALLBACK ComparePaths(LPARAM a, LPARAM b, LPARAM self);
   HTREEITEM FindChild(HTREEITEM parent, const std::wstring& path);
   void SelectPath(const std::wstring& path);
   void Layout();
