@@ -9,6 +9,7 @@
 
 #include "capture/capture_overlay.h"
 #include "capture/screen_grab.h"
+#include "common/dib_section.h"
 #include "common/message_pump.h"
 
 namespace {
@@ -42,15 +43,9 @@ class PaintOnce final : public cv::capture::CaptureOverlay {
 double RawBlit(int bits) {
   const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN);
   const int h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = static_cast<WORD>(bits);
   void* pixels = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  HBITMAP dib = cv::win::CreateTopDownDib(w, h, &pixels, static_cast<WORD>(bits));
   HDC mem = CreateCompatibleDC(screen);
   HGDIOBJ old = SelectObject(mem, dib);
   const double t0 = Now();

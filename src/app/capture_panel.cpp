@@ -318,11 +318,7 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
       return true;
     case kCmdOpenFile: {
       HMENU menu = MakeOpenFileMenu(false);
-      const PanelLayoutItem* item = layout_.Find(PanelItem::kOpenFile);
-      POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
-      ClientToScreen(hwnd(), &at);
-      const UINT chosen = TrackToolbarMenu(menu, at);
-      DestroyMenu(menu);
+      const UINT chosen = TrackToolbarMenu(menu, PanelItem::kOpenFile);
       if (chosen) HandleOpenFileChoice(chosen);
       return true;
     }

@@ -139,7 +139,8 @@ class TMainPanel final : public win::Window, private CaptureFlowHost, private Se
   std::optional<int> HorizontalTaskbarHeight() const;
   void PaintPanel(HDC dc);
   void ShowTrayMenu(POINT at);
-  UINT TrackToolbarMenu(HMENU menu, POINT at);
+  // Shows a toolbar button's menu below the button and destroys it; the command chosen, or 0.
+  UINT TrackToolbarMenu(HMENU menu, PanelItem under);
   void ShowSettingsMenu();
   void ShowPanelAgain();
   void ReassertTopmost();

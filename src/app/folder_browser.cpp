@@ -30,12 +30,6 @@ bool IsUnder(const std::wstring& path, const std::wstring& folder) {
   return p.size() >= f.size() && _wcsnicmp(p.c_str(), f.c_str(), f.size()) == 0;
 }
 
-std::wstring SpecialFolder(int csidl) {
-  wchar_t path[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-  return path;
-}
-
 }  // namespace
 
 HWND TMyBrowseForFolder::tree() const { return Item(IDC_BROWSE_TREE); }
@@ -156,7 +150,7 @@ bool TMyBrowseForFolder::OnInit() {
   SetWindowPos(hwnd(), nullptr, place.left, place.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   // The desktop, the documents and every drive at the top level.
   for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_PERSONAL}) {
-    const std::wstring path = SpecialFolder(csidl);
+    const std::wstring path = win::ShellFolder(csidl);
     if (path.empty() || !win::FolderExists(path)) continue;
     const size_t slash = path.find_last_of(L'\\');
     AddItem(TVI_ROOT, slash == std::wstring::npos ? path : path.substr(slash + 1), path);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/capture_panel.h"
+#include "common/dib_section.h"
 #include "common/message_pump.h"
 #include "core/base/utf.h"
 #include "core/capture/uncover.h"
@@ -27,15 +28,9 @@ std::vector<uint32_t> SampleScreen(const RECT& r) {
   const int h = r.bottom - r.top;
   std::vector<uint32_t> pixels;
   if (w <= 0 || h <= 0) return pixels;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = win::CreateTopDownDib(w, h, &bits);
   if (dib && bits) {
     HDC mem = CreateCompatibleDC(screen);
     HGDIOBJ old = SelectObject(mem, dib);

@@ -134,11 +134,7 @@ void TMainPanel::ShowDestination() {
 
 void TMainPanel::ShowOutputMenu() {
   HMENU menu = MakeOutputMenu(false);
-  const PanelLayoutItem* item = layout_.Find(PanelItem::kOutput);
-  POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
-  ClientToScreen(hwnd(), &at);
-  const UINT chosen = TrackToolbarMenu(menu, at);
-  DestroyMenu(menu);
+  const UINT chosen = TrackToolbarMenu(menu, PanelItem::kOutput);
   if (chosen) HandleOutputMenuChoice(chosen);
 }
 

@@ -142,15 +142,14 @@ void TMainPanel::ShowSettingsMenu() {
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kCmdAbout, win::UiText(TextId::kAbout));
   AppendMenuW(menu, MF_STRING, kCmdExit, win::UiText(TextId::kExit));
-  const PanelLayoutItem* item = layout_.Find(PanelItem::kSettings);
-  POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
-  ClientToScreen(hwnd(), &at);
-  const UINT chosen = TrackToolbarMenu(menu, at);
-  DestroyMenu(menu);
+  const UINT chosen = TrackToolbarMenu(menu, PanelItem::kSettings);
   if (chosen && !HandleOpenFileChoice(chosen)) OnCommand(static_cast<int>(chosen), 0, nullptr);
 }
 
-UINT TMainPanel::TrackToolbarMenu(HMENU menu, POINT at) {
+UINT TMainPanel::TrackToolbarMenu(HMENU menu, PanelItem under) {
+  const PanelLayoutItem* item = layout_.Find(under);
+  POINT at{item ? item->rect.left : 0, item ? item->rect.top + item->rect.height : 0};
+  ClientToScreen(hwnd(), &at);
   // A button's hint would otherwise stay up over the menu it opened.
   if (tooltip_) {
     SendMessageW(tooltip_, TTM_POP, 0, 0);
@@ -160,6 +159,7 @@ UINT TMainPanel::TrackToolbarMenu(HMENU menu, POINT at) {
   const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
   toolbar_menu_open_ = false;
   if (tooltip_) SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
+  DestroyMenu(menu);
   return chosen;
 }
 

@@ -79,14 +79,6 @@ std::u16string Today() {
 
 bool IsBlank(std::u16string_view text) { return output_text::TrimBlanks(text).empty(); }
 
-std::wstring ShellFolderPath(int csidl) {
-  wchar_t path[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-  std::wstring s(path);
-  if (!s.empty() && s.back() != L'\\') s.push_back(L'\\');
-  return s;
-}
-
 constexpr wchar_t kShortcutName[] = L"Corvane Capture.lnk";
 
 bool IsMovingControl(int id) {
@@ -101,7 +93,7 @@ bool IsMovingControl(int id) {
 
 bool TSettingsWin::StartupShortcutExists() {
   for (int csidl : {CSIDL_STARTUP, CSIDL_COMMON_STARTUP}) {
-    const std::wstring folder = ShellFolderPath(csidl);
+    const std::wstring folder = win::ShellFolder(csidl, true);
     if (!folder.empty() && win::FileExists(folder + kShortcutName)) return true;
   }
   return false;
@@ -110,12 +102,12 @@ bool TSettingsWin::StartupShortcutExists() {
 void TSettingsWin::SetStartupShortcut(bool on) {
   if (!on) {
     for (int csidl : {CSIDL_STARTUP, CSIDL_COMMON_STARTUP}) {
-      const std::wstring folder = ShellFolderPath(csidl);
+      const std::wstring folder = win::ShellFolder(csidl, true);
       if (!folder.empty()) DeleteFileW((folder + kShortcutName).c_str());
     }
     return;
   }
-  const std::wstring folder = ShellFolderPath(CSIDL_STARTUP);
+  const std::wstring folder = win::ShellFolder(CSIDL_STARTUP, true);
   if (folder.empty()) return;
   wchar_t program[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, program, MAX_PATH);
@@ -428,8 +420,8 @@ bool TSettingsWin::OnInit() {
   const SettingsFormServices services = Services();
   filled_ = FillSettingsForm(settings.program, services);
   bar_ = filled_.bar;
-  EnableWindow(Ctl(IDC_SET_STARTUP), !ShellFolderPath(CSIDL_STARTUP).empty() ||
-                                          !ShellFolderPath(CSIDL_COMMON_STARTUP).empty());
+  EnableWindow(Ctl(IDC_SET_STARTUP), !win::ShellFolder(CSIDL_STARTUP, true).empty() ||
+                                          !win::ShellFolder(CSIDL_COMMON_STARTUP, true).empty());
   FormToControls(filled_);
   filled_flag_ = true;
 
@@ -961,7 +953,7 @@ void TSettingsWin::BrowseProgram() {
   if (win::FileExists(current)) {
     wcsncpy(file, current.c_str(), MAX_PATH - 1);
   } else {
-    folder = ShellFolderPath(CSIDL_PROGRAM_FILES);
+    folder = win::ShellFolder(CSIDL_PROGRAM_FILES, true);
   }
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);

@@ -8,20 +8,13 @@
 #include "common/command_transport.h"
 #include "common/message_pump.h"
 #include "common/os_version.h"
+#include "common/shell_facts.h"
 #include "common/text.h"
 #include "core/settings/settings_folders.h"
 
 namespace cv::app {
 
 namespace {
-
-std::wstring ShellFolder(int csidl) {
-  wchar_t path[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-  std::wstring s(path);
-  if (!s.empty() && s.back() != L'\\') s.push_back(L'\\');
-  return s;
-}
 
 // Deletes the files directly inside a folder; sub-folders and the folder itself stay.
 void DeleteFilesIn(const std::wstring& folder) {
@@ -51,13 +44,13 @@ void RunCleanup() {
   }
   if (win::OsGeneration() >= 5) {
     const std::wstring sub = win::ToWide(kSettingsSubfolder);
-    const std::wstring roaming = ShellFolder(CSIDL_APPDATA);
-    const std::wstring local = ShellFolder(CSIDL_LOCAL_APPDATA);
+    const std::wstring roaming = win::ShellFolder(CSIDL_APPDATA, true);
+    const std::wstring local = win::ShellFolder(CSIDL_LOCAL_APPDATA, true);
     if (!roaming.empty()) DeleteFilesIn(roaming + sub);
     if (!local.empty()) DeleteFilesIn(local + sub);
   }
   for (int csidl : {CSIDL_STARTUP, CSIDL_COMMON_STARTUP}) {
-    const std::wstring folder = ShellFolder(csidl);
+    const std::wstring folder = win::ShellFolder(csidl, true);
     if (!folder.empty()) DeleteFileW((folder + L"Corvane Capture.lnk").c_str());
   }
   // The mutex is left to the end of the process.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/dib_section.h"
 #include "common/message_pump.h"
 #include "core/capture/desktop.h"
 #include "core/image/transform.h"
@@ -38,14 +39,8 @@ void CaptureOverlay::PrepareFrozenBitmap() {
   if (frozen_old_ || !frozen_dc_ || frozen_.view().format() != PixelFormat::kBgr24) return;
   // The frozen screen lives in a DIB section, so restoring and repainting are single blits. It has
   // the screen's own 32 bits per pixel: a blit to the screen then needs no conversion.
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = frozen_.width();
-  bi.bmiHeader.biHeight = -frozen_.height();
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  frozen_bitmap_ = CreateDIBSection(frozen_dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  frozen_bitmap_ = win::CreateTopDownDib(frozen_.width(), frozen_.height(), &bits);
   if (!frozen_bitmap_ || !bits) return;
   const int w = frozen_.width();
   for (int y = 0; y < frozen_.height(); ++y) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "capture/win32_platform.h"
+#include "common/dib_section.h"
 #include "core/image/transform.h"
 
 #include "common/stage_clock.h"
@@ -23,15 +24,9 @@ Result<Image> ExecutePlan(const GrabPlan& plan, const DesktopLayout& desktop, bo
   auto image = Image::Create(w, h, PixelFormat::kBgr24);
   if (!image) return Fail(image.error());
 
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;  // top-down, as the image
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = win::CreateTopDownDib(w, h, &bits);
   if (!dib) {
     ReleaseDC(nullptr, screen);
     return Fail("the screen copy could not be allocated");

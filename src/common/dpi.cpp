@@ -20,22 +20,22 @@ constexpr FontSpec kFonts[] = {
 constexpr int kFontCount = static_cast<int>(sizeof(kFonts) / sizeof(kFonts[0]));
 static_assert(kFontCount == static_cast<int>(UiFont::kOverlayTipsBold) + 1, "one row per font");
 
-int PixelHeightAt(const FontSpec& spec, double pixels_per_inch) {
-  switch (spec.unit) {
+int PixelHeightAt(const FontSpec& font, double pixels_per_inch) {
+  switch (font.unit) {
     case FontUnit::kPoints:
-      return static_cast<int>(std::lround(spec.size * pixels_per_inch / 72.0));
+      return static_cast<int>(std::lround(font.size * pixels_per_inch / 72.0));
     case FontUnit::kPixelsAt96:
-      return static_cast<int>(std::lround(spec.size * pixels_per_inch / geo::kBaseDpi));
+      return static_cast<int>(std::lround(font.size * pixels_per_inch / geo::kBaseDpi));
     case FontUnit::kScreenPixels:
       break;
   }
-  return spec.size;
+  return font.size;
 }
 
-HFONT MakeFont(const FontSpec& spec, int pixel_height) {
+HFONT MakeFont(const FontSpec& font, int pixel_height) {
   // A negative height asks for the character height (without the internal leading).
-  return CreateFontW(-pixel_height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, spec.quality, DEFAULT_PITCH, spec.face);
+  return CreateFontW(-pixel_height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, font.quality, DEFAULT_PITCH, font.face);
 }
 
 }  // namespace
@@ -75,12 +75,12 @@ HICON LoadIconAt96(UINT resource_id, int size_at_96dpi) {
       LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id), IMAGE_ICON, size, size, 0));
 }
 
-int FontPixelHeight(const FontSpec& spec) { return PixelHeightAt(spec, SystemDpi()); }
+int FontPixelHeight(const FontSpec& font) { return PixelHeightAt(font, SystemDpi()); }
 
-HFONT CreateUiFont(const FontSpec& spec) { return MakeFont(spec, FontPixelHeight(spec)); }
+HFONT CreateUiFont(const FontSpec& font) { return MakeFont(font, FontPixelHeight(font)); }
 
-HFONT CreateFontForDevice(const FontSpec& spec, double pixels_per_inch) {
-  return MakeFont(spec, PixelHeightAt(spec, pixels_per_inch));
+HFONT CreateFontForDevice(const FontSpec& font, double pixels_per_inch) {
+  return MakeFont(font, PixelHeightAt(font, pixels_per_inch));
 }
 
 const FontSpec& FontSpecOf(UiFont which) {

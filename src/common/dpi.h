@@ -36,12 +36,12 @@ struct FontSpec {
 };
 
 // A new font at the system DPI; the caller deletes it.
-HFONT CreateUiFont(const FontSpec& spec);
+HFONT CreateUiFont(const FontSpec& font);
 // A new font for a page or picture of its own density (print previews, text drawn into images);
 // a point size becomes a character height of points x pixels_per_inch / 72, rounded.
-HFONT CreateFontForDevice(const FontSpec& spec, double pixels_per_inch);
-// The character height in pixels a spec gives at the system DPI (what CreateUiFont asks for).
-int FontPixelHeight(const FontSpec& spec);
+HFONT CreateFontForDevice(const FontSpec& font, double pixels_per_inch);
+// The character height in pixels a font description gives at the system DPI (what CreateUiFont asks for).
+int FontPixelHeight(const FontSpec& font);
 
 // The program's own fonts, made on first use and kept for the life of the process.
 enum class UiFont {

@@ -6,23 +6,13 @@
 #include <cstring>
 #include <optional>
 
+#include "common/dib_section.h"
 #include "core/image/image.h"
 #include "core/image/resample.h"
 
 namespace cv::win {
 
 namespace {
-
-// A top-down 32-bit DIB section; its pixels in `bits`.
-HBITMAP MakeTopDownDib(int width, int height, void** bits) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
-}
 
 // The strip's pixels, top-down with straight alpha, as the resource holds them.
 std::optional<Image> ReadStripResource(UINT resource_id) {
@@ -80,7 +70,7 @@ bool ImageStrip::Load(UINT resource_id, int size) {
     if (!strip) return false;
   }
   void* bits = nullptr;
-  HBITMAP bitmap = MakeTopDownDib(strip->height() * count, strip->height(), &bits);
+  HBITMAP bitmap = CreateTopDownDib(strip->height() * count, strip->height(), &bits);
   if (!bitmap) return false;
   // AlphaBlend wants premultiplied pixels; the resource keeps straight alpha.
   for (int y = 0; y < strip->height(); ++y) {
@@ -128,14 +118,8 @@ void ImageStrip::Draw(HDC dc, int index, int x, int y, bool disabled) const {
 
 HBITMAP ImageStrip::CopyPicture(int index) const {
   if (!bitmap_ || index < 0 || index >= count_) return nullptr;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = size_;
-  bi.bmiHeader.biHeight = -size_;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP out = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP out = CreateTopDownDib(size_, size_, &bits);
   if (!out) return nullptr;
   std::memset(bits, 0, static_cast<size_t>(size_) * size_ * 4);
   HDC screen = GetDC(nullptr);
@@ -159,7 +143,7 @@ bool ImageStrip::CreateBlank(int size, int count) {
   count_ = 0;
   if (size <= 0 || size > 256 || count <= 0 || count > 1024) return false;
   void* bits = nullptr;
-  bitmap_ = MakeTopDownDib(size * count, size, &bits);
+  bitmap_ = CreateTopDownDib(size * count, size, &bits);
   if (!bitmap_) return false;
   std::memset(bits, 0, static_cast<size_t>(size) * size * count * 4);
   size_ = size;

@@ -7,12 +7,16 @@
 
 namespace cv::win {
 
-namespace {
-std::u16string ShellFolderPath(int csidl) {
+std::wstring ShellFolder(int csidl, bool with_backslash) {
   wchar_t path[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-  return ToU16(path);
+  std::wstring folder(path);
+  if (with_backslash && !folder.empty() && folder.back() != L'\\') folder.push_back(L'\\');
+  return folder;
 }
+
+namespace {
+std::u16string ShellFolderPath(int csidl) { return ToU16(ShellFolder(csidl)); }
 }  // namespace
 
 UserIdentity CurrentUserIdentity() {

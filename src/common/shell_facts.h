@@ -6,6 +6,9 @@
 
 namespace cv::win {
 
+// A shell folder's path (a CSIDL_ value), empty when the system has none; `with_backslash` ends it
+// in one.
+std::wstring ShellFolder(int csidl, bool with_backslash = false);
 UserIdentity CurrentUserIdentity();
 KnownFolders CurrentKnownFolders();
 // Creates a folder and its parents; true when it exists afterwards.

@@ -36,14 +36,6 @@ const wchar_t* W16(const std::u16string& s) { return win::W(s.c_str()); }
 
 bool FolderExists(const std::u16string& folder) { return win::FolderExists(win::ToWide(folder)); }
 
-std::u16string ShellFolder(int csidl) {
-  wchar_t path[MAX_PATH] = L"";
-  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-  std::u16string folder = win::ToU16(path);
-  if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
-  return folder;
-}
-
 // A filter text with "|" between its parts, as the common dialogs want it: NUL-separated.
 std::wstring DialogFilter(const std::wstring& text) {
   std::wstring filter = text;
@@ -130,7 +122,7 @@ bool EditorPage::AskBeforeReplacing(view::SaveMoment moment) {
 void EditorPage::OpenCommand() {
   const auto& s = host_.Settings().program;
   std::u16string start = s.Get(prog::lastSaveAsPath);
-  if (!FolderExists(start)) start = ShellFolder(CSIDL_MYPICTURES);
+  if (!FolderExists(start)) start = win::ToU16(win::ShellFolder(CSIDL_MYPICTURES, true));
   const std::wstring filter = DialogFilter(win::UiText(TextId::kOpenFilter));
   wchar_t file[32768] = L"";
   OPENFILENAMEW ofn{};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/cursors.h"
+#include "common/dib_section.h"
 #include "common/dpi.h"
 
 namespace cv::editor {
@@ -259,13 +260,7 @@ bool ImageViewControl::EnsureBuffer(int width, int height) {
   if (buffer_ && buffer_width_ >= width && buffer_height_ >= height) return true;
   if (buffer_) DeleteObject(buffer_);
   buffer_ = nullptr;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = std::max(width, 1);
-  bi.bmiHeader.biHeight = -std::max(height, 1);  // top-down, like the core's images
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  buffer_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &buffer_bits_, nullptr, 0);
+  buffer_ = win::CreateTopDownDib(std::max(width, 1), std::max(height, 1), &buffer_bits_);
   if (!buffer_) {
     buffer_width_ = buffer_height_ = 0;
     return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/dib_section.h"
 #include "common/dpi.h"
 #include "common/text.h"
 
@@ -33,14 +34,8 @@ Result<PdfTextMask> GdiTextRenderer::RenderText(std::u16string_view text, const 
     DeleteDC(dc);
     return Fail("footer text too large");
   }
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = mask.width;
-  bi.bmiHeader.biHeight = -mask.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = win::CreateTopDownDib(mask.width, mask.height, &bits);
   if (!bitmap) {
     SelectObject(dc, old_font);
     DeleteObject(hfont);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/dialog.h"
+#include "common/dib_section.h"
 #include "common/dpi.h"
 #include "common/text.h"
 #include "core/pdf/from_image.h"
@@ -282,14 +283,8 @@ void TPDFOptionsWin::MakePreviewBitmap(bool grey) {
   step_ = 1;
   while (pixels / (static_cast<long long>(step_) * step_) > kPreviewPixelBudget) ++step_;
   const int w = std::max(1, v.width / step_), h = std::max(1, v.height / step_);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bitmap_ = win::CreateTopDownDib(w, h, &bits);
   if (!bitmap_ || !bits) return;
   auto* out = static_cast<uint8_t*>(bits);
   for (int y = 0; y < h; ++y) {

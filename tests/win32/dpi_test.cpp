@@ -27,7 +27,7 @@ int CharacterHeight(HFONT font) {
 TEST(Dpi, FontsHaveTheCharacterHeightOfTheirUnit) {
   const int dpi = SystemDpi();
   struct Case {
-    FontSpec spec;
+    FontSpec described;
     double pixels_per_inch;  // 0: at the system DPI
     int expected;
   };
@@ -40,10 +40,10 @@ TEST(Dpi, FontsHaveTheCharacterHeightOfTheirUnit) {
       {{L"Tahoma", 11, FontUnit::kScreenPixels}, 300, 11},
   };
   for (const Case& c : cases) {
-    HFONT font = c.pixels_per_inch > 0 ? CreateFontForDevice(c.spec, c.pixels_per_inch) : CreateUiFont(c.spec);
+    HFONT font = c.pixels_per_inch > 0 ? CreateFontForDevice(c.described, c.pixels_per_inch) : CreateUiFont(c.described);
     ASSERT_NE(font, nullptr);
     // The rasteriser may round the height by a pixel.
-    EXPECT_NEAR(CharacterHeight(font), c.expected, 1) << c.spec.size << " at " << c.pixels_per_inch;
+    EXPECT_NEAR(CharacterHeight(font), c.expected, 1) << c.described.size << " at " << c.pixels_per_inch;
     DeleteObject(font);
   }
   EXPECT_EQ(FontPixelHeight(FontSpecOf(UiFont::kOverlayTips)), 11);  // the overlays are never scaled
