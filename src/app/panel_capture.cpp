@@ -74,6 +74,7 @@ class PanelDeliveryHost final : public output::DeliveryHost {
     return true;
   }
   void AddRecentFile(const std::u16string& path) override { panel_.AddRecentFile(path); }
+  void ShowSettings() override { panel_.ShowSettingsDialog(SettingsOpening::kNormal, false); }
 
  private:
   TMainPanel& panel_;

@@ -75,6 +75,7 @@ void TMainPanel::ApplySettings(const SettingsChanges& changes) {
       InvalidateRect(page.view().hwnd(), nullptr, TRUE);
     }
     SaveSettings();
+    if (open_editor_) open_editor_->page().RefreshCaptureButtons();
   } catch (...) {
     // What could not be applied stays for the next start; the dialog still closes.
   }

@@ -389,6 +389,11 @@ bool TSettingsWin::OnInit() {
   }
   for (int i = 0; i < kMarginCount; ++i) SendMessageW(Ctl(IDC_SET_MARGIN_SPIN_FIRST + i), UDM_SETRANGE32, 0, 1000);
   SendMessageW(Ctl(IDC_SET_GAMMA_SPIN), UDM_SETRANGE32, 0, 1000);
+  // Up and Down in a margin or gamma box step it like the arrows beside it.
+  for (int i = 0; i < kMarginCount; ++i) {
+    SetWindowSubclass(Ctl(IDC_SET_MARGIN_FIRST + i), NumberBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
+  SetWindowSubclass(Ctl(IDC_SET_GAMMA), NumberBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
   for (int id : {IDC_SET_FIXED_W, IDC_SET_FIXED_H}) SendMessageW(Ctl(id), EM_LIMITTEXT, 5, 0);
   SendMessageW(Ctl(IDC_SET_FTP_PASSWORD), EM_SETPASSWORDCHAR, L'*', 0);
 
@@ -818,9 +823,13 @@ bool TSettingsWin::OnCommand(int id, int code, HWND) {
     case IDC_SET_AUTOHIDE_OPTIONS:
       OpenBarOptions();
       return true;
-    case IDC_SET_TEMPLATE_LIST:
-      if (EditTemplateList(hwnd(), host_.Settings().program)) RefillTemplates();
+    case IDC_SET_TEMPLATE_LIST: {
+      template_list_open_ = true;
+      const bool changed = EditTemplateList(hwnd(), host_.Settings().program);
+      template_list_open_ = false;
+      if (changed) RefillTemplates();
       return true;
+    }
     case IDC_SET_SERIAL_RESET:
       SetTxt(IDC_SET_SERIAL, u"1");
       UpdateRules();
@@ -899,7 +908,54 @@ bool TSettingsWin::OnCommand(int id, int code, HWND) {
   return false;
 }
 
-INT_PTR TSettingsWin::OnMessage(UINT msg, WPARAM, LPARAM lp, bool& handled) {
+LRESULT CALLBACK TSettingsWin::NumberBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+  if (msg == WM_KEYDOWN && (wp == VK_UP || wp == VK_DOWN)) {
+    const int id = GetDlgCtrlID(box);
+    const double step = id == IDC_SET_GAMMA ? kGammaStep : kMarginStep;
+    reinterpret_cast<TSettingsWin*>(self)->StepNumber(id, wp == VK_UP ? step : -step);
+    return 0;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(box, NumberBoxProc, 1);
+  return DefSubclassProc(box, msg, wp, lp);
+}
+
+// A message box or a dialog of ours over this one disables it; the topmost of them is the one to
+// bring back when this dialog is activated from behind it (from the taskbar, say).
+bool TSettingsWin::SubDialogOpen() const { return IsWindowVisible(hwnd()) && !IsWindowEnabled(hwnd()); }
+
+void TSettingsWin::BringSubDialogToFront() {
+  HWND popup = GetLastActivePopup(hwnd());
+  if (popup && popup != hwnd()) SetForegroundWindow(popup);
+}
+
+void TSettingsWin::OnTimer(UINT_PTR id) {
+  if (id == kCheckerTimer) {
+    // While the template list is open, the program coming back to the front brings it up too.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+    const bool active = pid == GetCurrentProcessId();
+    if (template_list_open_ && active && !was_active_) BringSubDialogToFront();
+    was_active_ = active;
+  } else if (id == kForegroundTimer) {
+    KillTimer(hwnd(), kForegroundTimer);
+    if (SubDialogOpen()) BringSubDialogToFront();
+  }
+}
+
+INT_PTR TSettingsWin::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  switch (msg) {
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && !checker_started_) {
+        checker_started_ = true;
+        SetTimer(hwnd(), kCheckerTimer, 500, nullptr);
+      }
+      return 0;
+    case WM_NCACTIVATE:
+      if (wp && SubDialogOpen()) SetTimer(hwnd(), kForegroundTimer, 30, nullptr);
+      return 0;
+    default:
+      break;
+  }
   if (msg == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lp);
     if (header->idFrom == IDC_SET_TABS && header->code == TCN_SELCHANGE) {

@@ -55,9 +55,11 @@ class TSettingsWin final : public win::Dialog {
   bool OnCommand(int id, int code, HWND control) override;
   INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
   bool OnOk() override;
+  void OnTimer(UINT_PTR id) override;
 
  private:
   static INT_PTR CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK NumberBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
   INT_PTR PageMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
   SettingsFormServices Services();
 
@@ -93,6 +95,11 @@ class TSettingsWin final : public win::Dialog {
   void ResetActiveTab();
   void OpenBarOptions();
   void ShowFailure(const SettingsCheckFailure& failure);
+  bool SubDialogOpen() const;
+  void BringSubDialogToFront();
+
+  static constexpr UINT_PTR kCheckerTimer = 1;
+  static constexpr UINT_PTR kForegroundTimer = 2;
 
   SettingsHost& host_;
   SettingsOpening mode_;
@@ -112,6 +119,9 @@ class TSettingsWin final : public win::Dialog {
   bool hotkey_entry_used_ = false;
   bool hotkeys_changed_ = false;
   bool password_edited_ = false;
+  bool template_list_open_ = false;
+  bool checker_started_ = false;
+  bool was_active_ = false;
   HFONT bold_font_ = nullptr;
   HBRUSH white_ = nullptr;
 };

@@ -56,6 +56,7 @@ class PageDelivery final : public output::OutputHost {
     auto& s = host_.Settings();
     view::NoteRecentFile(s.recent_files, path, s.program.Get(prog::KeepRecentFiles));
   }
+  void ShowSettings() override { host_.ShowSettings(); }
 
  private:
   HWND owner_;

@@ -103,6 +103,8 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool HandleCommand(int id, int code);
   void FirstActivation();
   HMENU BuildMenuBar();
+  // Shows the capture buttons of the menu bar row as the settings now say.
+  void RefreshCaptureButtons();
   // The pictures of menu items (the menus' owner passes WM_MEASUREITEM / WM_DRAWITEM on).
   bool MeasureMenuPicture(MEASUREITEMSTRUCT& m);
   bool DrawMenuPicture(const DRAWITEMSTRUCT& d);
@@ -133,6 +135,7 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool OnCommand(int id, int code, HWND control) override;
 
  private:
+  void AddCaptureButtons(HMENU bar);
   struct ToolItem {
     int id = 0;             // command, or 0 for a separator
     std::unique_ptr<win::ToolButton> button;

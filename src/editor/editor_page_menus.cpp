@@ -129,7 +129,18 @@ HMENU EditorPage::BuildMenuBar() {
   AddSeparator(help);
   add(help, kEdAbout);
 
-  // The capture buttons of the menu bar row, at its right end.
+  AddCaptureButtons(bar);
+  return bar;
+}
+
+namespace {
+constexpr int kCaptureButtonIds[] = {kEdCaptureActive,     kEdCaptureWindow,    kEdCaptureRectangle, kEdCaptureFreehand,
+                                     kEdCaptureFullScreen, kEdCaptureScrolling, kEdCaptureFixed,     kEdRecorder,
+                                     kEdPicker};
+}  // namespace
+
+// The capture buttons of the menu bar row, at its right end.
+void EditorPage::AddCaptureButtons(HMENU bar) {
   const auto& s = host_.Settings().program;
   if (s.Get(prog::ShowCaptureButtons)) {
     std::vector<int> captures = {kEdCaptureActive, kEdCaptureWindow, kEdCaptureRectangle, kEdCaptureFreehand,
@@ -151,7 +162,24 @@ HMENU EditorPage::BuildMenuBar() {
       first = false;
     }
   }
-  return bar;
+}
+
+// After the settings change: the buttons the settings now ask for, and no others.
+void EditorPage::RefreshCaptureButtons() {
+  HMENU bar = GetMenu(window_.hwnd());
+  if (!bar) return;
+  for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i) {
+    const UINT id = GetMenuItemID(bar, i);
+    if (id == static_cast<UINT>(-1)) continue;  // a menu, not a button
+    for (int button : kCaptureButtonIds) {
+      if (id == static_cast<UINT>(button)) {
+        DeleteMenu(bar, static_cast<UINT>(i), MF_BYPOSITION);
+        break;
+      }
+    }
+  }
+  AddCaptureButtons(bar);
+  DrawMenuBar(window_.hwnd());
 }
 
 void EditorPage::UpdateMenu(HMENU menu) {

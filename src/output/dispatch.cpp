@@ -178,6 +178,7 @@ std::u16string AutoSaveImage(const Image& image, OutputHost& host, DeliveryOutco
       ExpandFolderMacros(settings.Get(prog::AutoOutputFolder), win::CurrentKnownFolders(), who);
   if (folder.empty() || !win::MakeFolderPath(win::ToWide(folder))) {
     win::ShowMessage(owner, win::UiText(TextId::kAutoSaveFolderInvalidMessage), win::MessageIcon::kError);
+    host.ShowSettings();
     return {};
   }
   const AutoSaveOptions options = ReadAutoSaveOptions(settings, host.Settings().ini.supportBmp);

@@ -30,6 +30,9 @@ class OutputHost {
   virtual void AddRecentFile(const std::u16string& path) = 0;
   // Where the Office applications' automation objects come from; null: the system's servers.
   virtual OfficeServers* Office() { return nullptr; }
+  // The settings dialog, opened where the user must fix a setting first (nothing where there is
+  // no panel to own it).
+  virtual void ShowSettings() {}
 };
 
 // What the dispatch needs from its caller (the capture panel).

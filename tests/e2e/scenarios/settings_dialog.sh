@@ -255,3 +255,68 @@ scenario_settings_dialog_folder_browser() {
   xdotool key Escape
   inspect wait-gone '#32770' 5000
 }
+
+scenario_settings_dialog_margin_boxes_step_with_the_arrow_keys() {
+  check "F12 opens the settings dialog" open_settings_by_f12
+  xdotool key Right Right Right Right Right Right
+  wait_settings_tab 6
+  # The page's boxes show only while printing without the print dialog is ticked.
+  click_setting IDC_SET_AUTO_PRINT
+  wait_inspect 5 "the margin boxes to show" '^([^ ]+ ){5}1 ' descendant '#32770' IDC_SET_MARGIN_FIRST
+  type_setting IDC_SET_MARGIN_FIRST 0.30
+  xdotool key Up Up Down
+  wait_text '#32770' IDC_SET_MARGIN_FIRST 0.31
+  check_eq "Up, Up, Down in a margin box: one step of 0.01 up" 0.31 \
+    "$(inspect descendant '#32770' IDC_SET_MARGIN_FIRST | cut -d' ' -f7-)"
+  type_setting IDC_SET_GAMMA 1.00
+  xdotool key Down
+  wait_text '#32770' IDC_SET_GAMMA 0.95
+  check_eq "Down in the gamma box: 0.05 down" 0.95 "$(inspect descendant '#32770' IDC_SET_GAMMA | cut -d' ' -f7-)"
+  xdotool key Escape
+  check "Esc closes it" inspect wait-gone '#32770' 5000
+}
+
+# The number of colours at the right end of the editor's menu bar row, where the capture buttons sit.
+editor_menu_end_colours() {
+  local right top
+  right=$(($(window_field CorvaneEditorWindow x) + $(window_field CorvaneEditorWindow w)))
+  top=$(inspect descendant CorvaneEditorWindow kEdDone | cut -d' ' -f2)
+  import -window root -crop "200x14+$((right - 215))+$((top - 21))" +repage -format '%k' info: 2>/dev/null
+}
+
+scenario_settings_dialog_ok_updates_the_open_editor() {
+  destination_settings 3 PreviewInEditor=1 'AutoOutputFolder=C:\\shots\\' ShowCaptureButtons=true
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 40000
+  capture_by_print_screen
+  check "the capture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
+  wait_idle CorvaneEditorWindow
+  screenshot_still editor-with-capture-buttons
+  local with
+  with=$(editor_menu_end_colours)
+  check "the capture buttons show at the end of the menu bar row" test "${with:-0}" -gt 4
+  editor_focus_view
+  xdotool key F12
+  check "F12 in the editor opens the settings dialog" inspect wait-visible '#32770' 10000
+  xdotool key Right Right Right Right Right Right Right
+  wait_settings_tab 7
+  click_setting IDC_SET_CAPTURE_BUTTONS
+  click_setting IDOK
+  check "OK closes it" inspect wait-gone '#32770' 5000
+  wait_until 5 "the capture buttons to go" eval 'test "$(editor_menu_end_colours)" -le 2'
+  screenshot_still editor-without-capture-buttons
+  check "the editor took the change at once" test "$(editor_menu_end_colours)" -le 2
+  # The auto-save folder made impossible while the editor is open: done asks for the settings.
+  rm -rf "$WINEPREFIX/drive_c/shots"
+  echo in-the-way >"$WINEPREFIX/drive_c/shots"
+  editor_click kEdDone
+  local text
+  text=$(inspect message-text 10000)
+  check "done says the output folder is invalid" grep -q '输出文件夹为空或无效' <<<"$text"
+  xdotool key Return
+  check "then the settings dialog opens" inspect wait-visible '#32770' 10000
+  xdotool key Escape
+  check "Esc closes it" inspect wait-gone '#32770' 5000
+  check "the editor stays open with its picture" inspect wait-visible CorvaneEditorWindow 2000
+  rm -f "$WINEPREFIX/drive_c/shots"
+}
