@@ -316,6 +316,10 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
     case kCmdPasteFromClipboard:
       PasteFromClipboardCommand();
       return true;
+    case kCmdConvertToPdf:
+    case kCmdJoinImages:
+      BatchToolCommand(id);
+      return true;
     case kCmdOpenFile: {
       HMENU menu = MakeOpenFileMenu(false);
       const UINT chosen = TrackToolbarMenu(menu, PanelItem::kOpenFile);

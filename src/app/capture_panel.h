@@ -112,6 +112,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost, private Se
   const win::ImageStrip* ButtonImages() override;
   void KeepInsideMonitor();
   friend class PanelDeliveryHost;
+  friend class PanelBatchHost;
   friend class PanelEditorHost;
 
   // The output menu (panel_output_menu.cpp).
@@ -126,6 +127,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost, private Se
   bool HandleOpenFileChoice(UINT id);
   template <typename Fill>
   void RunEditor(Fill&& fill);
+  void BatchToolCommand(Command id);
   void OpenFileInEditor(const std::u16string& path);
   void BrowseFileCommand();
   void PasteFromClipboardCommand();

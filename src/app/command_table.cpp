@@ -29,8 +29,8 @@ constexpr std::array<CommandInfo, 21> kCommands{{
     {kCmdSettingsDialog, std::nullopt, win::UiText(TextId::kSettings), -1, 0},
     // The batch tools, which the settings menu and the tray menu offer under the same names.
     {kCmdScanner, std::nullopt, win::UiText(TextId::kAcquireFromScanner), -1, 0, std::nullopt, kNever, false},
-    {kCmdConvertToPdf, std::nullopt, win::UiText(TextId::kConvertImagesToPdf), -1, 0, std::nullopt, kNever, false},
-    {kCmdJoinImages, std::nullopt, win::UiText(TextId::kJoinImages), -1, 0, std::nullopt, kNever, false},
+    {kCmdConvertToPdf, std::nullopt, win::UiText(TextId::kConvertImagesToPdf), -1, 0},
+    {kCmdJoinImages, std::nullopt, win::UiText(TextId::kJoinImages), -1, 0},
 }};
 }  // namespace
 

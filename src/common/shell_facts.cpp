@@ -1,8 +1,10 @@
 #include "common/shell_facts.h"
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
+#include "common/os_version.h"
 #include "common/text.h"
 
 namespace cv::win {
@@ -59,6 +61,20 @@ bool MakeFolderPath(const std::wstring& folder) {
   SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
   const DWORD after = GetFileAttributesW(path.c_str());
   return after != INVALID_FILE_ATTRIBUTES && (after & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void ShowFileInFolder(const std::u16string& path) {
+  bool shown = false;
+  if (OsGeneration() >= 6 || OsGeneration() == -1) {
+    if (PIDLIST_ABSOLUTE item = ILCreateFromPathW(W(path.c_str()))) {
+      shown = SUCCEEDED(SHOpenFolderAndSelectItems(item, 0, nullptr, 0));
+      ILFree(item);
+    }
+  }
+  if (!shown) {
+    const std::wstring args = L"/select,\"" + ToWide(path) + L"\"";
+    ShellExecuteW(nullptr, L"open", L"explorer.exe", args.c_str(), nullptr, SW_SHOWNORMAL);
+  }
 }
 
 }  // namespace cv::win

@@ -15,5 +15,7 @@ KnownFolders CurrentKnownFolders();
 bool MakeFolderPath(const std::wstring& folder);
 // True when the path names an existing folder (a trailing backslash allowed); a file is not one.
 bool FolderExists(const std::wstring& folder);
+// Opens the file's folder in Explorer with the file selected.
+void ShowFileInFolder(const std::u16string& path);
 
 }  // namespace cv::win

@@ -34,6 +34,8 @@ class EditorDocument {
 
   // A capture: no file, no pages, no steps.
   void SetCapture(Image image);
+  // A capture that a save should name like `path`; it is not that file (nothing was read from it).
+  void NameCapture(const std::u16string& path) { file_name_ = path; }
   // A page read from `path` (opened, stepped to, or written by an external editor).
   void SetPage(view::LoadedPage page, const std::u16string& path);
   // Replaces the pixels only (rotation, an external editor's save to a file of its own); the caller

@@ -47,6 +47,8 @@ class EditorPage final : public win::Window, public ImageViewListener {
   // ---- How an image arrives ----
   // A capture: a 24-bit image whose resolution is the screen DPI. The file name stays empty.
   void LoadCapture(Image image);
+  // The name a save of the loaded capture proposes (the image's last saved file, say).
+  void NameCapture(const std::u16string& path) { doc_.NameCapture(path); }
   // A capture from the editor's own buttons replaces the image: asks first (false: cancelled),
   // then forgets the file, the undo steps and the page.
   bool ReplaceWithCapture(Image image);

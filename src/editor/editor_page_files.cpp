@@ -321,17 +321,7 @@ void EditorPage::OpenFolderCommand() {
     return;
   }
   if (host_.Settings().program.Get(prog::MinWhenOpenFolder)) ShowWindow(window_.hwnd(), SW_MINIMIZE);
-  bool shown = false;
-  if (win::OsGeneration() >= 6 || win::OsGeneration() == -1) {
-    if (PIDLIST_ABSOLUTE item = ILCreateFromPathW(W16(doc_.file_name()))) {
-      shown = SUCCEEDED(SHOpenFolderAndSelectItems(item, 0, nullptr, 0));
-      ILFree(item);
-    }
-  }
-  if (!shown) {
-    const std::wstring args = L"/select,\"" + win::ToWide(doc_.file_name()) + L"\"";
-    ShellExecuteW(nullptr, L"open", L"explorer.exe", args.c_str(), nullptr, SW_SHOWNORMAL);
-  }
+  win::ShowFileInFolder(doc_.file_name());
 }
 
 void EditorPage::PropertiesCommand() {

@@ -30,21 +30,22 @@ std::u16string SystemFooterDateTime(int year, int month, int day, int hour, int 
   return win::ToU16(text);
 }
 
-Status WritePdfFile(ConstImageView image, const std::u16string& path, const PdfPageOptions& options,
-                    TProgramSettings* settings) {
-  GdiTextRenderer text;  // footers in the system's fonts
-  ImageJpegEncoder jpeg;
+SystemPdfContext::SystemPdfContext() {
   SYSTEMTIME now;
   GetLocalTime(&now);
-  PdfWriteContext context;
-  context.tallestMonitorHeight = GetSystemMetrics(SM_CYSCREEN);
-  context.now = {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
-  context.textRenderer = &text;
-  context.jpegEncoder = &jpeg;
-  context.formatDate = [](const PdfTimestamp& t, bool date, bool time) {
+  context_.tallestMonitorHeight = GetSystemMetrics(SM_CYSCREEN);
+  context_.now = {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+  context_.textRenderer = &text_;
+  context_.jpegEncoder = &jpeg_;
+  context_.formatDate = [](const PdfTimestamp& t, bool date, bool time) {
     return SystemFooterDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second, date, time);
   };
-  const Status written = WriteImagePdf(std::filesystem::path(win::ToWide(path)), image, options, context);
+}
+
+Status WritePdfFile(ConstImageView image, const std::u16string& path, const PdfPageOptions& options,
+                    TProgramSettings* settings) {
+  const SystemPdfContext system;
+  const Status written = WriteImagePdf(std::filesystem::path(win::ToWide(path)), image, options, system.context());
   // The options just used become the page settings that the save dialog, e-mail and the
   // conversion window start from.
   if (written && settings) StorePdfPageOptions(*settings, PdfSettingsGroup::kPages, options);

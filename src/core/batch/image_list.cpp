@@ -86,10 +86,6 @@ int BatchWindowWidth(int monitor_width, int min_width) {
   return std::clamp(two_thirds, min_width, 1024);
 }
 
-std::u16string ProposePdfPath(std::u16string_view last_pdf, std::u16string_view folder,
-                              std::u16string_view template_name) {
-  if (EndsWithNoCase(last_pdf, u".pdf")) return std::u16string(last_pdf);
-  return std::u16string(folder) + std::u16string(template_name) + u".pdf";
-}
+bool ProposesLastPdf(std::u16string_view last_pdf) { return EndsWithNoCase(last_pdf, u".pdf"); }
 
 }  // namespace cv

@@ -29,9 +29,8 @@ std::u16string ImageCountCaption(int count);
 // a smaller one, else two thirds of it limited to `min_width`..1024.
 int BatchWindowWidth(int monitor_width, int min_width);
 
-// The next conversion's proposal: the last created PDF when it ends in ".pdf" (any case), else
-// `folder` + `template_name` + ".pdf".
-std::u16string ProposePdfPath(std::u16string_view last_pdf, std::u16string_view folder,
-                              std::u16string_view template_name);
+// Whether the next conversion proposes the last created PDF again: only when its name ends in
+// ".pdf" (any case); otherwise a new name comes from the file-name template.
+bool ProposesLastPdf(std::u16string_view last_pdf);
 
 }  // namespace cv

@@ -46,9 +46,9 @@ TEST(ImageList, CaptionWidthAndPdfProposal) {
   EXPECT_EQ(BatchWindowWidth(1100, 850), 850);
   EXPECT_EQ(BatchWindowWidth(1920, 850), 1024);
 
-  EXPECT_EQ(ProposePdfPath(u"D:\\out\\last.PDF", u"C:\\docs\\", u"2024-01-01"), u"D:\\out\\last.PDF");
-  EXPECT_EQ(ProposePdfPath(u"", u"C:\\docs\\", u"2024-01-01"), u"C:\\docs\\2024-01-01.pdf");
-  EXPECT_EQ(ProposePdfPath(u"D:\\out\\last.pdf.bak", u"C:\\docs\\", u"x"), u"C:\\docs\\x.pdf");
+  EXPECT_TRUE(ProposesLastPdf(u"D:\\out\\last.PDF"));
+  EXPECT_FALSE(ProposesLastPdf(u""));
+  EXPECT_FALSE(ProposesLastPdf(u"D:\\out\\last.pdf.bak"));
 }
 
 }  // namespace
