@@ -21,8 +21,8 @@ PACKAGES=(
   wine wine64 wine32 xvfb xdotool x11-utils x11-xserver-utils imagemagick xcompmgr
   xserver-xorg-core xserver-xorg-video-dummy libxrandr2:i386
   fonts-wqy-microhei fonts-wine locales
-  # independent checkers used by format tests
-  poppler-utils qpdf libtiff-tools pngcheck
+  # independent checkers used by format tests, and the benchmarks' yardsticks
+  poppler-utils qpdf libtiff-tools pngcheck img2pdf
   libjpeg-turbo-progs
 )
 

@@ -31,6 +31,8 @@ const Verb kVerbs[] = {
             "        [--no-center] [--margin N] [--top N] [--bottom N] [--left N] [--right N]\n"
             "        [--page-numbers] [--date] [--time] [--monitor-height N]\n"
             "    Margins in thousandths of an inch. Several inputs make one document.", RunPdf},
+    {"join", "join IN... OUT [--horizontal] [--shadow] [--size N] [--distance N]\n"
+             "    Top to bottom (or left to right), scaled to a common width (height) N when given.", RunJoin},
 };
 
 int PrintUsage() {

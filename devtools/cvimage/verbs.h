@@ -16,6 +16,7 @@ struct Verb {
 
 int RunConvert(const Args& args);
 int RunInfo(const Args& args);
-int RunPdf(const Args& args);  // pdf_verb.cpp
+int RunPdf(const Args& args);   // pdf_verb.cpp
+int RunJoin(const Args& args);  // join_verb.cpp
 
 }  // namespace cvimage
