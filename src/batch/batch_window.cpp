@@ -62,7 +62,8 @@ class CreatedBox final : public win::Dialog {
     DrawTextW(dc, text_.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(label, dc);
-    const int grow = std::max<int>(0, need.bottom - (r.bottom - r.top));
+    // Extra lines also get a little space before the check box.
+    const int grow = need.bottom > r.bottom - r.top ? need.bottom - (r.bottom - r.top) + win::Scale(6) : 0;
     if (grow > 0) {
       SetWindowPos(label, nullptr, 0, 0, r.right - r.left, need.bottom, SWP_NOMOVE | SWP_NOZORDER);
       for (int id : {IDC_DONE_OPEN_FOLDER, IDOK}) {
