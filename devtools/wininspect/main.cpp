@@ -34,8 +34,11 @@
 //                                          class CorvaneHotkeyHolder exists while it does
 //   wininspect hold-file PATH MS            keeps a file open and unshared (locked) for MS milliseconds;
 //                                          prints "held"; a window of class CorvaneFileHolder exists while it does
-//   wininspect pattern X Y W H MS [round]   shows a window of known pixels for MS milliseconds
-//                                          ("round": the window has an elliptic shape of its own)
+//   wininspect pattern X Y W H MS [round|#RRGGBB]
+//                                          shows a window of known pixels for MS milliseconds
+//                                          ("round": the window has an elliptic shape of its own;
+//                                          a colour: the window is all that colour)
+//   wininspect clipboard-text               prints the clipboard's text
 //   wininspect clipboard-bmp FILE.bmp        puts a BMP file's picture on the clipboard (CF_DIB)
 //   wininspect tooltip [TIMEOUT_MS]         waits for a hint window to show and prints its text
 //   wininspect clipboard-save FILE.bmp       writes the clipboard's CF_DIB as a BMP file; prints the
@@ -99,12 +102,20 @@ std::wstring MessageBoxText(HWND box) {
 }
 
 // A pattern no two neighbouring pixels share: colour bands, a diagonal gradient and a grid.
+// With a colour given ("#RRGGBB"), the window is that one colour instead.
 LRESULT CALLBACK PatternProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     RECT rc;
     GetClientRect(h, &rc);
+    if (const LONG_PTR solid = GetWindowLongPtrW(h, GWLP_USERDATA)) {
+      HBRUSH b = CreateSolidBrush(static_cast<COLORREF>(solid & 0xFFFFFF));
+      FillRect(dc, &rc, b);
+      DeleteObject(b);
+      EndPaint(h, &ps);
+      return 0;
+    }
     for (int y = 0; y < rc.bottom; ++y) {
       for (int x = 0; x < rc.right; x += 4) {
         const COLORREF c = RGB((x * 255) / (rc.right ? rc.right : 1), (y * 255) / (rc.bottom ? rc.bottom : 1),
@@ -247,6 +258,11 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 8 && std::wstring(argv[7]) == L"round") {
       SetWindowRgn(w, CreateEllipticRgn(0, 0, _wtoi(argv[4]) + 1, _wtoi(argv[5]) + 1), TRUE);
     }
+    if (argc >= 8 && argv[7][0] == L'#') {
+      const unsigned long rgb = std::wcstoul(argv[7] + 1, nullptr, 16);
+      SetWindowLongPtrW(w, GWLP_USERDATA, static_cast<LONG_PTR>(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF)) | (LONG_PTR(1) << 24));
+      InvalidateRect(w, nullptr, TRUE);
+    }
     SetForegroundWindow(w);  // the active window, for active-window captures
     PumpFor(static_cast<DWORD>(_wtoi(argv[6])));
     DestroyWindow(w);
@@ -303,6 +319,20 @@ int wmain(int argc, wchar_t** argv) {
     GlobalUnlock(data);
     CloseClipboard();
     return ok ? 0 : 1;
+  }
+  if (verb == L"clipboard-text") {
+    // The clipboard's Unicode text as UTF-8; fails when it holds none.
+    if (!OpenClipboard(nullptr)) return 1;
+    int rc = 1;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+        std::printf("%s\n", cv::Utf16ToUtf8(reinterpret_cast<const char16_t*>(text)).c_str());
+        GlobalUnlock(data);
+        rc = 0;
+      }
+    }
+    CloseClipboard();
+    return rc;
   }
   if (verb == L"clipboard-bmp") {
     HANDLE file = CreateFileW(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

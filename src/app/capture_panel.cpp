@@ -316,6 +316,9 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
     case kCmdPasteFromClipboard:
       PasteFromClipboardCommand();
       return true;
+    case kCmdPicker:
+      ColourPickerCommand();
+      return true;
     case kCmdConvertToPdf:
     case kCmdJoinImages:
       BatchToolCommand(id);

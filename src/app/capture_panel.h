@@ -128,6 +128,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost, private Se
   template <typename Fill>
   void RunEditor(Fill&& fill);
   void BatchToolCommand(Command id);
+  void ColourPickerCommand();
   void OpenFileInEditor(const std::u16string& path);
   void BrowseFileCommand();
   void PasteFromClipboardCommand();

@@ -7,8 +7,6 @@
 #include <cstring>
 
 #include "app/capture_panel.h"
-#include "batch/convert_pdf.h"
-#include "batch/join_images.h"
 #include "common/app_state.h"
 #include "common/clipboard_picture.h"
 #include "common/message_box.h"
@@ -129,31 +127,6 @@ void TMainPanel::RunEditor(Fill&& fill) {
 
 void TMainPanel::OpenFileInEditor(const std::u16string& path) {
   RunEditor([&](editor::EditorWindow& w) { return w.page().OpenFile(path, false, true); });
-}
-
-// The batch windows' view of the panel: its settings, and the editor for a listed file.
-class PanelBatchHost final : public batch::BatchHost {
- public:
-  explicit PanelBatchHost(TMainPanel& panel, AppSettings& settings) : panel_(panel), settings_(settings) {}
-  AppSettings& Settings() override { return settings_; }
-  void EditFile(const std::u16string& path) override { panel_.OpenFileInEditor(path); }
-
- private:
-  TMainPanel& panel_;
-  AppSettings& settings_;
-};
-
-void TMainPanel::BatchToolCommand(Command id) {
-  CloseRunningCrosshair();
-  PanelBatchHost host(*this, settings_);
-  if (id == kCmdConvertToPdf) {
-    batch::TConvertToPDFWin window(host);
-    window.ShowModal(hwnd());
-  } else {
-    batch::TJoinImagesSBS window(host);
-    window.ShowModal(hwnd());
-  }
-  SaveSettings();
 }
 
 void TMainPanel::BrowseFileCommand() {
