@@ -287,6 +287,48 @@ Status FillSelection(ImageView image, const Selection& s, Bgra colour, bool clea
   return Status::Ok();
 }
 
+Status BlendLayer(ImageView image, ConstImageView layer, Point at) {
+  if (layer.format() != PixelFormat::kBgra32) return Fail("a layer is kBgra32");
+  const int bpp = BytesPerPixel(image.format());
+  if (image.format() == PixelFormat::kIndexed8) return Fail("indexed images are expanded first");
+  const Rect area = Intersect(Rect{at.x, at.y, layer.width(), layer.height()}, image.bounds());
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    const uint8_t* src = layer.row(y - at.y) + (area.x - at.x) * 4;
+    uint8_t* dst = image.row(y) + area.x * bpp;
+    for (int x = 0; x < area.width; ++x, src += 4, dst += bpp) {
+      const unsigned a = src[3];
+      if (a == 0) continue;
+      if (bpp == 1) {
+        const unsigned l = Luma(src[2], src[1], src[0]);
+        dst[0] = static_cast<uint8_t>((l * a + dst[0] * (255 - a) + 127) / 255);
+        continue;
+      }
+      if (bpp == 4) {
+        // Straight alpha over straight alpha.
+        const unsigned da = dst[3] * (255 - a) / 255;
+        const unsigned oa = a + da;
+        for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a + dst[c] * da + oa / 2) / oa);
+        dst[3] = static_cast<uint8_t>(oa);
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a + dst[c] * (255 - a) + 127) / 255);
+    }
+  }
+  return Status::Ok();
+}
+
+Result<Image> MakeColourTransparent(ConstImageView image, Bgra key) {
+  auto out = ConvertFormat(image, PixelFormat::kBgra32);
+  if (!out) return out;
+  for (int y = 0; y < out->height(); ++y) {
+    uint8_t* p = out->row(y);
+    for (int x = 0; x < out->width(); ++x, p += 4) {
+      if (p[0] == key.b && p[1] == key.g && p[2] == key.r) p[3] = 0;
+    }
+  }
+  return out;
+}
+
 std::optional<uint64_t> CopyChecksum(ConstImageView picture) {
   if (picture.empty() || picture.format() != PixelFormat::kBgr24) return std::nullopt;
   if (uint64_t(picture.width()) * uint64_t(picture.height()) > kMaxChecksumPixels) return std::nullopt;

@@ -60,6 +60,13 @@ Result<Image> CopyWithShapeAlpha(ConstImageView image, const Selection& s);
 // White inside the shape; with `clear_alpha` (an image with transparency) also alpha 0.
 Status FillSelection(ImageView image, const Selection& s, Bgra colour, bool clear_alpha);
 
+// Draws a kBgra32 layer onto the image with its top-left corner at `at`, weighting by its alpha
+// (straight alpha, "over"); parts outside the image are clipped. The image may be kGray8, kBgr24
+// or kBgra32.
+Status BlendLayer(ImageView image, ConstImageView layer, Point at);
+// The image as kBgra32 with every pixel of colour `key` (alpha ignored) made fully transparent.
+Result<Image> MakeColourTransparent(ConstImageView image, Bgra key);
+
 // The sum of R + G + B over every pixel, as the clipboard copy's fingerprint. Nothing ("none",
 // which never matches) unless the picture is 24-bit and width x height <= 24,999,999.
 inline constexpr uint64_t kMaxChecksumPixels = 24'999'999;

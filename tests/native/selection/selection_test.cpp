@@ -195,6 +195,30 @@ TEST(FromAlpha, SelectsTheOpaquePartOfALayer) {
   EXPECT_TRUE((*s)->rectangular());
 }
 
+TEST(BlendLayer, AlphaWeightsTheLayerAndClips) {
+  Image layer = Filled(4, 4, PixelFormat::kBgra32, 200);
+  for (int y = 0; y < 4; ++y) layer.row(y)[3] = 0, layer.row(y)[4 + 3] = 255, layer.row(y)[8 + 3] = 128;
+  Image rgb = Filled(6, 6, PixelFormat::kBgr24, 100);
+  ASSERT_TRUE(BlendLayer(rgb, layer, {3, 3}));
+  EXPECT_EQ(Rgb(100, 100, 100), PixelAt(rgb, 3, 3));  // transparent: unchanged
+  EXPECT_EQ(Rgb(200, 200, 200), PixelAt(rgb, 4, 3));  // opaque: the layer
+  EXPECT_EQ(150, PixelAt(rgb, 5, 3).g);               // half: between
+  EXPECT_EQ(Rgb(100, 100, 100), PixelAt(rgb, 2, 2));  // outside the layer
+  Image clear = Filled(6, 6, PixelFormat::kBgra32, 0);
+  ASSERT_TRUE(BlendLayer(clear, layer, {-1, 0}));
+  EXPECT_EQ(Rgb(200, 200, 200, 255), PixelAt(clear, 0, 0));  // layer column 1 at image column 0
+  EXPECT_EQ(Rgb(200, 200, 200, 128), PixelAt(clear, 1, 0));
+}
+
+TEST(MakeColourTransparent, OnlyTheKeyColour) {
+  Image img = Filled(3, 2, PixelFormat::kBgr24, 50);
+  img.row(1)[3] = 51;
+  const auto out = MakeColourTransparent(img, Rgb(50, 50, 50));
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(0, PixelAt(*out, 0, 0).a);
+  EXPECT_EQ(255, PixelAt(*out, 1, 1).a);
+}
+
 TEST(CopyChecksum, SumsColourOrSaysNone) {
   Image img = Filled(4, 3, PixelFormat::kBgr24, 2);
   EXPECT_EQ(std::optional<uint64_t>(4 * 3 * 3 * 2), CopyChecksum(img));
