@@ -174,6 +174,7 @@ bool EditorPage::OpenFile(const std::u16string& path, bool ask, bool report) {
 
 void EditorPage::LoadPage(view::LoadedPage page, const std::u16string& path) {
   loading_ = true;
+  ResetSelectionState();
   doc_.SetPage(std::move(page), path);
   external_file_.clear();
   view_.SetImage(&doc_.image());
@@ -183,6 +184,7 @@ void EditorPage::LoadPage(view::LoadedPage page, const std::u16string& path) {
 }
 
 void EditorPage::LoadCapture(Image image) {
+  ResetSelectionState();
   doc_.SetCapture(std::move(image));
   external_file_.clear();
   RefreshTitle();
