@@ -100,7 +100,7 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdSketch, win::UiText(TextId::kCommandSketch), L"", kImgNone, kLater},
     {kEdOilPainting, win::UiText(TextId::kCommandOilPainting), L"", kImgNone, kLater},
     {kEdSharpenBlur, win::UiText(TextId::kCommandSharpenBlur), L"U", kImgNone, kLater},
-    {kEdBlurSelection, win::UiText(TextId::kCommandBlurSelection), L"B", kImgBlur, kLater},
+    {kEdBlurSelection, win::UiText(TextId::kCommandBlurSelection), L"B", kImgBlur, kWorks},
     {kEdSpotlight, win::UiText(TextId::kCommandSpotlight), L"O", kImgSpotlight, kLater},
     {kEdDraw, win::UiText(TextId::kCommandDraw), L"D", kImgDraw, kLater},
     {kEdCaption, win::UiText(TextId::kCommandCaption), L"T", kImgCaption, kLater},

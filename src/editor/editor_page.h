@@ -249,6 +249,9 @@ class EditorPage final : public win::Window, public ImageViewListener {
   void PasteCommand();
   void DeleteCommand();
   void InvertCommand();
+  void BlurSelectionCommand();
+  // Puts the floating layer down and selects what it covered (its pixels of alpha 128 and up).
+  void MergeLayerSelectingIt();
   void SelectionSizeCommand();
   void TransparentCommand();
   void UndoCommand();

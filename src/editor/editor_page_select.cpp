@@ -186,6 +186,7 @@ void EditorPage::SelectionCommand(int id) {
       break;
     case kEdInvertSelection: InvertCommand(); break;
     case kEdSelectionSize: SelectionSizeCommand(); break;
+    case kEdBlurSelection: BlurSelectionCommand(); break;
     case kEdCrop: CropCommand(); break;
     case kEdCopy: CopyCommand(); break;
     case kEdCut: CutCommand(); break;
@@ -207,6 +208,46 @@ void EditorPage::InvertCommand() {
     return;
   }
   SetSelection(std::move(*inverted));
+}
+
+void EditorPage::MergeLayerSelectingIt() {
+  if (!layer_) return;
+  auto covered = layer_shown_.Clone();
+  const Point at{layer_->place.x, layer_->place.y};
+  MergeLayer();
+  if (layer_ || !covered) return;
+  auto made = sel::FromAlpha(*covered, at, Rect{0, 0, doc_.image().width(), doc_.image().height()});
+  if (made) SetSelection(std::move(*made));
+}
+
+void EditorPage::BlurSelectionCommand() {
+  MergeLayerSelectingIt();
+  if (!selection_) {
+    ShowSelectFirst();
+    return;
+  }
+  SaveSelectionForUndo();
+  if (doc_.image().format() == PixelFormat::kIndexed8) {
+    auto colours = ConvertFormat(doc_.image(), HasTransparency(doc_.image()) ? PixelFormat::kBgra32 : PixelFormat::kBgr24);
+    if (!colours || !SaveUndoStep(std::string(sel::kCaptionBlur))) {
+      ShowMessageBox(TextId::kImageTooLargeMessage, true);
+      return;
+    }
+    doc_.ReplaceImage(std::move(*colours));
+    ImageReplaced(true);
+  } else if (!SaveUndoStep(std::string(sel::kCaptionBlur), selection_->bounds)) {
+    ShowMessageBox(TextId::kImageTooLargeMessage, true);
+    return;
+  }
+  if (!sel::BlurSelection(doc_.image(), *selection_, 3.5)) {
+    // Nothing changed after all: the step comes off again.
+    doc_.undo().Undo(doc_.image());
+    doc_.undo().ClearRedo();
+    ShowMessageBox(TextId::kImageTooLargeMessage, true);
+    return;
+  }
+  view_.ImageChanged(selection_->bounds);
+  ShowSelection();
 }
 
 void EditorPage::SelectionSizeCommand() {

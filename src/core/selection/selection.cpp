@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "core/image/transform.h"
 
@@ -282,6 +283,55 @@ Status FillSelection(ImageView image, const Selection& s, Bgra colour, bool clea
       }
       p[0] = colour.b, p[1] = colour.g, p[2] = colour.r;
       if (bpp == 4) p[3] = clear_alpha ? 0 : colour.a;
+    }
+  }
+  return Status::Ok();
+}
+
+Status BlurSelection(ImageView image, const Selection& s, double radius) {
+  if (image.format() == PixelFormat::kIndexed8) return Fail("indexed images are expanded first");
+  if (radius <= 0 || s.empty()) return Status::Ok();
+  const int reach = static_cast<int>(std::ceil(radius));
+  const double sigma = radius / 2;
+  std::vector<double> kernel(2 * reach + 1);
+  double total = 0;
+  for (int i = -reach; i <= reach; ++i) total += kernel[i + reach] = std::exp(-(i * i) / (2 * sigma * sigma));
+  for (double& k : kernel) k /= total;
+  // The work area: the selection and the pixels its average reaches, inside the image.
+  const Rect area = Intersect(Rect{s.bounds.x - reach, s.bounds.y - reach, s.bounds.width + 2 * reach,
+                                   s.bounds.height + 2 * reach}, image.bounds());
+  const int ch = BytesPerPixel(image.format());
+  const size_t row_values = static_cast<size_t>(area.width) * ch;
+  std::vector<float> horizontal;
+  try {
+    horizontal.resize(row_values * area.height);
+  } catch (const std::bad_alloc&) {
+    return Fail("no memory to blur");
+  }
+  for (int y = 0; y < area.height; ++y) {
+    const uint8_t* src = image.row(area.y + y) + area.x * ch;
+    float* out = horizontal.data() + row_values * y;
+    for (int x = 0; x < area.width; ++x) {
+      for (int c = 0; c < ch; ++c) {
+        double sum = 0;
+        for (int k = -reach; k <= reach; ++k) sum += kernel[k + reach] * src[std::clamp(x + k, 0, area.width - 1) * ch + c];
+        out[x * ch + c] = static_cast<float>(sum);
+      }
+    }
+  }
+  for (int y = s.bounds.y; y < s.bounds.y + s.bounds.height; ++y) {
+    uint8_t* dst = image.row(y);
+    const int ay = y - area.y;
+    for (int x = s.bounds.x; x < s.bounds.x + s.bounds.width; ++x) {
+      if (!s.Contains(x, y)) continue;
+      const int ax = x - area.x;
+      for (int c = 0; c < ch; ++c) {
+        double sum = 0;
+        for (int k = -reach; k <= reach; ++k) {
+          sum += kernel[k + reach] * horizontal[row_values * std::clamp(ay + k, 0, area.height - 1) + ax * ch + c];
+        }
+        dst[x * ch + c] = static_cast<uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
+      }
     }
   }
   return Status::Ok();

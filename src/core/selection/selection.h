@@ -60,6 +60,11 @@ Result<Image> CopyWithShapeAlpha(ConstImageView image, const Selection& s);
 // White inside the shape; with `clear_alpha` (an image with transparency) also alpha 0.
 Status FillSelection(ImageView image, const Selection& s, Bgra colour, bool clear_alpha);
 
+// Blurs the pixels inside the selection with a Gaussian reaching `radius` pixels (its sigma half
+// the radius); pixels around the selection take part in the average but keep their values.
+// kGray8, kBgr24 and kBgra32 (alpha is blurred too).
+Status BlurSelection(ImageView image, const Selection& s, double radius);
+
 // Draws a kBgra32 layer onto the image with its top-left corner at `at`, weighting by its alpha
 // (straight alpha, "over"); parts outside the image are clipped. The image may be kGray8, kBgr24
 // or kBgra32.

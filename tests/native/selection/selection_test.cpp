@@ -195,6 +195,20 @@ TEST(FromAlpha, SelectsTheOpaquePartOfALayer) {
   EXPECT_TRUE((*s)->rectangular());
 }
 
+TEST(BlurSelection, SoftensInsideOnlyAndKeepsFlatAreas) {
+  Image img = Filled(40, 30, PixelFormat::kBgr24, 0);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 20; x < 40; ++x) img.row(y)[x * 3 + 1] = 200;  // a hard edge at x = 20
+  const auto e = MakeEllipse({10, 5, 20, 20}, kImage);
+  ASSERT_TRUE(BlurSelection(img, **e, 3.5));
+  EXPECT_GT(PixelAt(img, 19, 15).g, 0);      // beside the edge, inside: mixed
+  EXPECT_LT(PixelAt(img, 20, 15).g, 200);
+  EXPECT_EQ(0, PixelAt(img, 12, 15).g);      // far from the edge: flat stays flat
+  EXPECT_EQ(200, PixelAt(img, 27, 15).g);
+  EXPECT_EQ(200, PixelAt(img, 20, 0).g);     // outside the ellipse: untouched
+  EXPECT_EQ(0, PixelAt(img, 19, 0).g);
+}
+
 TEST(BlendLayer, AlphaWeightsTheLayerAndClips) {
   Image layer = Filled(4, 4, PixelFormat::kBgra32, 200);
   for (int y = 0; y < 4; ++y) layer.row(y)[3] = 0, layer.row(y)[4 + 3] = 255, layer.row(y)[8 + 3] = 128;
