@@ -9,14 +9,20 @@ editor_green_picture() {
   [ -f "$GREEN" ] || convert -size 300x200 xc:'#00c000' "$GREEN"
 }
 
-# The selection mode the editor starts in.
-editor_select_mode() {  # MODE
-  mkdir -p "$(ROAMING_DIR)"
-  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" SelectMode="$1" >/dev/null
+# Chooses selection mode N (0 pan ... 5 rounded rectangle) from the toolbar's mode button, and
+# waits for the button to name it.
+editor_select_mode() {  # N CAPTION
+  editor_click kEdSelectMode
+  wait_menu
+  local i
+  for ((i = 0; i <= $1; i++)); do xdotool key Down; done
+  xdotool key Return
+  wait_menu_gone
+  wait_inspect 5 "the mode $2" " $(regex_quote "$2")\$" descendant $EDITOR kEdSelectMode
 }
 
 # The screen position of the image's top-left pixel: the box of the picture's green on screen.
-image_origin() {
+select_image_origin() {
   local grab="$E2E_WORK/select-grab.png" box
   import -window root "$grab" 2>/dev/null || return 1
   box=$(convert "$grab" -fill black +opaque '#00c000' -trim -format '%X %Y' info: 2>/dev/null) || return 1
@@ -30,7 +36,7 @@ wait_selection_size() {  # W H
 }
 
 # What the editor puts on the clipboard for KEYS, saved as FILE.
-copy_to_file() {  # FILE KEYS...
+select_copy_to_file() {  # FILE KEYS...
   local file=$1 seq
   shift
   seq=$(clipboard_seq)
@@ -40,18 +46,18 @@ copy_to_file() {  # FILE KEYS...
   [ -f "$file" ]
 }
 
-# The colour of pixel (X, Y) of a picture file, as "#RRGGBB".
-pixel_of() {  # FILE X Y
-  convert "$1" -format "#%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-7
+# The colour of pixel (X, Y) of a picture file, as "R,G,B".
+select_pixel() {  # FILE X Y
+  convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info: 2>/dev/null
 }
 
 scenario_editor_select_ellipse_copy_paste_keeps_transparency() {
   editor_green_picture
-  editor_select_mode 2
   check "the picture opens" editor_open "$GREEN"
+  check "the circle mode is chosen" editor_select_mode 2 圆形
   editor_focus_view
-  check "the picture shows" poll 10 image_origin
-  image_origin
+  check "the picture shows" poll 10 select_image_origin
+  select_image_origin
   # An ellipse in the box from (100, 60) to (200, 140).
   xdotool mousemove $((OX + 100)) $((OY + 60)) mousedown 1
   xdotool mousemove $((OX + 150)) $((OY + 100)) mousemove $((OX + 200)) $((OY + 140)) mouseup 1
@@ -60,17 +66,17 @@ scenario_editor_select_ellipse_copy_paste_keeps_transparency() {
 
   local copy="$E2E_WORK/ellipse-copy.bmp" whole="$E2E_WORK/ellipse-whole.bmp"
   rm -f "$copy" "$whole"
-  check "the copy reaches the clipboard" copy_to_file "$copy" ctrl+c
+  check "the copy reaches the clipboard" select_copy_to_file "$copy" ctrl+c
   check_eq "the copy is the selection's box" "101x81" "$(identify -format '%wx%h' "$copy")"
-  check_eq "outside the ellipse the copy is white" "#FFFFFF" "$(pixel_of "$copy" 0 0)"
-  check_eq "inside it is the picture" "#00C000" "$(pixel_of "$copy" 50 40)"
+  check_eq "outside the ellipse the copy is white" "255,255,255" "$(select_pixel "$copy" 0 0)"
+  check_eq "inside it is the picture" "0,192,0" "$(select_pixel "$copy" 50 40)"
 
   # Back from the clipboard: our own copy, with its corners transparent, at its old place.
   xdotool key ctrl+v
   wait_undo_possible
   xdotool key Return
-  check "the whole image is copied" copy_to_file "$whole" ctrl+a ctrl+c
-  check_eq "the corner of the pasted box shows the picture through" "#00C000" "$(pixel_of "$whole" 100 60)"
+  check "the whole image is copied" select_copy_to_file "$whole" ctrl+a ctrl+c
+  check_eq "the corner of the pasted box shows the picture through" "0,192,0" "$(select_pixel "$whole" 100 60)"
 
   # A bitmap of the same size from elsewhere (one pixel differs) is pasted as it is: white corners.
   local foreign="$E2E_WORK/ellipse-foreign.bmp"
@@ -80,10 +86,10 @@ scenario_editor_select_ellipse_copy_paste_keeps_transparency() {
   sleep 0.3
   xdotool key Return
   rm -f "$whole"
-  check "the whole image is copied again" copy_to_file "$whole" ctrl+a ctrl+c
+  check "the whole image is copied again" select_copy_to_file "$whole" ctrl+a ctrl+c
   # With the whole image selected the paste is centred: (300 - 101) / 2, (200 - 81) / 2.
-  check_eq "the foreign corner is white" "#FFFFFF" "$(pixel_of "$whole" 99 59)"
-  check_eq "its changed pixel is there" "#FEFEFE" "$(pixel_of "$whole" 149 99)"
+  check_eq "the foreign corner is white" "255,255,255" "$(select_pixel "$whole" 99 59)"
+  check_eq "its changed pixel is there" "254,254,254" "$(select_pixel "$whole" 149 99)"
   screenshot_still editor-select-pasted
   xdotool key Escape
   answer_no_if_asked $PANEL
@@ -92,11 +98,11 @@ scenario_editor_select_ellipse_copy_paste_keeps_transparency() {
 
 scenario_editor_select_lasso_crop_is_white_outside() {
   editor_green_picture
-  editor_select_mode 3
   check "the picture opens" editor_open "$GREEN"
+  check "the freehand mode is chosen" editor_select_mode 3 手绘
   editor_focus_view
-  check "the picture shows" poll 10 image_origin
-  image_origin
+  check "the picture shows" poll 10 select_image_origin
+  select_image_origin
   # A triangle drawn with the button held: (40, 30), (240, 30), (40, 170).
   xdotool mousemove $((OX + 40)) $((OY + 30)) mousedown 1
   local i
@@ -110,12 +116,12 @@ scenario_editor_select_lasso_crop_is_white_outside() {
   wait_undo_possible
   local cropped="$E2E_WORK/lasso-crop.bmp" w h
   rm -f "$cropped"
-  check "the cropped image is copied" copy_to_file "$cropped" ctrl+c
+  check "the cropped image is copied" select_copy_to_file "$cropped" ctrl+c
   read -r w h <<<"$(identify -format '%w %h' "$cropped")"
   check "cropped to the triangle's box" test "$w" -ge 195 -a "$w" -le 202 -a "$h" -ge 135 -a "$h" -le 142
-  check_eq "inside the triangle the picture stays" "#00C000" "$(pixel_of "$cropped" 10 10)"
-  check_eq "outside it is white" "#FFFFFF" "$(pixel_of "$cropped" $((w - 3)) $((h - 3)))"
-  check_eq "the far corner too" "#FFFFFF" "$(pixel_of "$cropped" $((w - 20)) $((h - 20)))"
+  check_eq "inside the triangle the picture stays" "0,192,0" "$(select_pixel "$cropped" 10 10)"
+  check_eq "outside it is white" "255,255,255" "$(select_pixel "$cropped" $((w - 3)) $((h - 3)))"
+  check_eq "the far corner too" "255,255,255" "$(select_pixel "$cropped" $((w - 20)) $((h - 20)))"
   xdotool key Escape
   answer_no_if_asked $PANEL
   inspect wait-gone $EDITOR 10000 >/dev/null
