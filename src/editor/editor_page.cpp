@@ -301,6 +301,10 @@ void EditorPage::UpdateStatusBar() {
     marked = view::IntRect{b.x, b.y, b.x + b.width, b.y + b.height};
   }
   texts[2] = win::ToWide(view::SelectionText(marked));
+  if (track_ == Track::kEdge && !edge_readout_[0].empty()) {
+    texts[0] = edge_readout_[0];
+    texts[2] = edge_readout_[1];
+  }
   RECT bar;
   GetClientRect(status_, &bar);
   HDC dc = GetDC(status_);
@@ -656,6 +660,7 @@ void EditorPage::TransformCommand(int id) {
 }
 
 void EditorPage::ImageReplaced(bool keep_zoom) {
+  // (The handles follow through OnViewChanged when the view lays the new image out.)
   // A selection that no longer fits the image goes.
   if (selection_ && (selection_->bounds.x + selection_->bounds.width > doc_.image().width() ||
                      selection_->bounds.y + selection_->bounds.height > doc_.image().height())) {
@@ -715,6 +720,7 @@ LRESULT EditorPage::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void EditorPage::OnViewChanged() {
   if (loading_) return;
   UpdateStatusBar();
+  RefreshHandles();
 }
 
 void EditorPage::OnViewMouseMove(POINT client) {
@@ -727,6 +733,17 @@ bool EditorPage::OnViewKeyDown(WPARAM vk) {
   const bool alt = GetKeyState(VK_MENU) < 0;
   switch (vk) {
     case VK_ESCAPE:
+      if (track_ == Track::kEdge) {
+        // Esc drops the edge drag: nothing changes.
+        EdgeDragXor();
+        edge_xor_.reset();
+        track_ = Track::kNone;
+        if (GetCapture() == view_.hwnd()) ReleaseCapture();
+        edge_readout_[0].clear();
+        edge_readout_[1].clear();
+        UpdateStatusBar();
+        return true;
+      }
       if (track_ == Track::kPolygon) {
         // Esc drops the polygon being drawn, not the window.
         track_ = Track::kNone;

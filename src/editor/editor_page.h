@@ -4,6 +4,7 @@
 // image, its file and its undo steps).
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -130,6 +131,7 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool OnViewLeftButton(UINT msg, POINT client, WPARAM keys) override;
   HCURSOR OnViewCursor(POINT client) override;
   void OnViewCaptureLost() override;
+  void OnViewPaintOverlay(HDC dc) override;
 
   // ---- Selection (editor_page_select.cpp) ----
   enum class SelectMode : int { kPan = 0, kRectangle, kCircle, kFreehand, kPolygon, kRounded };
@@ -229,7 +231,7 @@ class EditorPage final : public win::Window, public ImageViewListener {
     bool from_drag = false;
     std::optional<sel::Selection> drag_hole;   // where dragged pixels came from (not for Ctrl copies)
   };
-  enum class Track { kNone, kShape, kLasso, kPolygon, kMoveOutline, kMaybePixelDrag, kMoveLayer, kResizeLayer };
+  enum class Track { kNone, kShape, kLasso, kPolygon, kMoveOutline, kMaybePixelDrag, kMoveLayer, kResizeLayer, kEdge };
   void SelectionCommand(int id);
   void ModeMenuCommand();
   // The context menu of the selection or the floating layer.
@@ -273,6 +275,13 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool PixelDragAllowed(WPARAM keys) const;
   void StartPixelDrag(bool duplicate);
   SelectMode EffectiveMode() const;
+  // The edge handles that crop or extend the canvas (no selection, no layer).
+  bool HandlesShown() const;
+  Rect ImageAreaInView() const;
+  // Repaints where the handles were and where they are now.
+  void RefreshHandles();
+  void EdgeDragMove(POINT client, bool final);
+  void EdgeDragXor();
 
   // Office (editor_page_office.cpp)
   void ApplyOfficeFace(win::ToolButton& button) const;
@@ -345,6 +354,12 @@ class EditorPage final : public win::Window, public ImageViewListener {
   std::vector<Point> path_;                  // lasso or polygon vertices
   std::optional<sel::Selection> track_selection_;  // the selection as it was at the press
   bool track_moved_ = false;
+  sel::Edge drag_edge_ = sel::Edge::kTop;
+  std::optional<RECT> edge_xor_;             // the dotted outline drawn during an edge drag
+  std::wstring edge_readout_[2];             // status panels 0 and 2 during an edge drag
+  std::array<Rect, 4> handles_drawn_{};      // client rectangles of the handles last shown
+  bool handles_were_shown_ = false;
+  POINT handles_scroll_{};                   // the scroll position they were shown at
 };
 
 }  // namespace cv::editor

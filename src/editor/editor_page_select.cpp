@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "common/cursors.h"
 #include "common/message_box.h"
 #include "common/ui_text.h"
 #include "core/image/resample.h"
 #include "core/image/transform.h"
+#include "core/image/canvas.h"
 #include "editor/editor_page.h"
 #include "editor/editor_window.h"
 #include "editor/selection_clipboard.h"
@@ -54,6 +56,9 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 
 bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
+
+// Settings colours are 0x00BBGGRR; system colour codes count as white.
+COLORREF SettingColour(int32_t value) { return (value & ~0xFFFFFF) ? 0xFFFFFF : static_cast<COLORREF>(value); }
 
 }  // namespace
 
@@ -105,6 +110,7 @@ void EditorPage::ShowSelection() {
   view_.SetOutlineAnimated(select_mode_ != SelectMode::kPan && selection_.has_value());
   UpdateStatusBar();
   UpdateCommandStates();
+  RefreshHandles();
 }
 
 void EditorPage::SetSelection(std::optional<sel::Selection> selection) {
@@ -614,6 +620,16 @@ bool EditorPage::OnViewLeftButton(UINT msg, POINT client, WPARAM keys) {
   if (msg != WM_LBUTTONDOWN) return false;
   track_moved_ = false;
   track_start_ = client;
+  if (HandlesShown()) {
+    if (auto edge = sel::EdgeHandleAt(ImageAreaInView(), view_.mapping().client_width(), view_.mapping().client_height(),
+                                      Point{client.x, client.y}, false)) {
+      track_ = Track::kEdge;
+      drag_edge_ = *edge;
+      SetCapture(view_.hwnd());
+      EdgeDragMove(client, false);
+      return true;
+    }
+  }
   const POINT ip = view_.ImagePointAt(client);
   track_image_start_ = Point{ip.x, ip.y};
   if (layer_) {
@@ -756,6 +772,7 @@ void EditorPage::TrackMove(POINT client) {
       ComposeShown(old);
       break;
     }
+    case Track::kEdge: EdgeDragMove(client, false); break;
     case Track::kNone: break;
   }
   UpdateStatusBar();
@@ -769,6 +786,9 @@ void EditorPage::TrackEnd(POINT client) {
   track_selection_.reset();
   if (GetCapture() == view_.hwnd()) ReleaseCapture();
   switch (track) {
+    case Track::kEdge:
+      EdgeDragMove(client, true);
+      break;
     case Track::kShape:
       if (!track_moved_) ClearSelection();
       break;
@@ -800,6 +820,11 @@ void EditorPage::FinishPolygon() {
 
 HCURSOR EditorPage::OnViewCursor(POINT client) {
   if (view_empty()) return nullptr;
+  if (HandlesShown()) {
+    const auto edge = sel::EdgeHandleAt(ImageAreaInView(), view_.mapping().client_width(),
+                                        view_.mapping().client_height(), Point{client.x, client.y}, false);
+    if (edge) return LoadCursorW(nullptr, *edge == sel::Edge::kTop || *edge == sel::Edge::kBottom ? IDC_SIZENS : IDC_SIZEWE);
+  }
   if (layer_) {
     const RECT r = LayerClientRect();
     const RECT grip{r.right - kGripSize, r.bottom - kGripSize, r.right + 2, r.bottom + 2};
@@ -815,6 +840,110 @@ HCURSOR EditorPage::OnViewCursor(POINT client) {
     if (HCURSOR pen = win::GetProgramCursor(win::kCursorPen)) return pen;
   }
   return LoadCursorW(nullptr, IDC_CROSS);
+}
+
+// ---- Edge handles ----
+
+bool EditorPage::HandlesShown() const {
+  return !view_empty() && !selection_ && !layer_ && host_.Settings().program.Get(prog::ShowHandles);
+}
+
+Rect EditorPage::ImageAreaInView() const {
+  const view::IntRect r = view_.mapping().ImageRectToView(view::IntRect{0, 0, doc_.image().width(), doc_.image().height()});
+  return Rect{r.left, r.top, r.width(), r.height()};
+}
+
+void EditorPage::OnViewPaintOverlay(HDC dc) {
+  if (!HandlesShown()) return;
+  HBRUSH fill = CreateSolidBrush(SettingColour(host_.Settings().program.Get(prog::HandlesColor)));
+  HBRUSH frame = CreateSolidBrush(RGB(30, 30, 30));
+  for (const Rect& r : sel::EdgeHandleRects(ImageAreaInView(), view_.mapping().client_width(), view_.mapping().client_height())) {
+    const RECT box{r.x, r.y, r.x + r.width, r.y + r.height};
+    FillRect(dc, &box, fill);
+    FrameRect(dc, &box, frame);
+  }
+  DeleteObject(fill);
+  DeleteObject(frame);
+}
+
+void EditorPage::RefreshHandles() {
+  if (!view_.hwnd()) return;
+  const bool shown = HandlesShown();
+  const POINT scroll = view_.scroll_position();
+  std::vector<Rect> redraw;
+  if (handles_were_shown_) {
+    for (const Rect& r : handles_drawn_) {
+      redraw.push_back(r);
+      // Scrolling moved the pixels of the old handles along with the picture.
+      redraw.push_back(Rect{r.x + handles_scroll_.x - scroll.x, r.y + handles_scroll_.y - scroll.y, r.width, r.height});
+    }
+  }
+  std::array<Rect, 4> now{};
+  if (shown) now = sel::EdgeHandleRects(ImageAreaInView(), view_.mapping().client_width(), view_.mapping().client_height());
+  if (shown) redraw.insert(redraw.end(), now.begin(), now.end());
+  // Each small place is painted on its own: together they would make one large dirty rectangle.
+  UpdateWindow(view_.hwnd());
+  for (const Rect& r : redraw) {
+    const RECT box{r.x - 1, r.y - 1, r.x + r.width + 1, r.y + r.height + 1};
+    RedrawWindow(view_.hwnd(), &box, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  }
+  handles_drawn_ = now;
+  handles_were_shown_ = shown;
+  handles_scroll_ = scroll;
+}
+
+void EditorPage::EdgeDragXor() {
+  HDC dc = GetDC(view_.hwnd());
+  if (edge_xor_) DrawFocusRect(dc, &*edge_xor_);
+  ReleaseDC(view_.hwnd(), dc);
+}
+
+void EditorPage::EdgeDragMove(POINT client, bool final) {
+  const bool vertical = drag_edge_ == sel::Edge::kTop || drag_edge_ == sel::Edge::kBottom;
+  const int start = vertical ? track_start_.y : track_start_.x;
+  const int end = vertical ? client.y : client.x;
+  const int d = sel::EdgeDragDistance(start, end, view_.zoom());
+  const int iw = doc_.image().width(), ih = doc_.image().height();
+  const auto change = sel::EdgeDrag(drag_edge_, d, iw, ih);
+  // Off with the old outline (drawing it again with XOR takes it away).
+  EdgeDragXor();
+  edge_xor_.reset();
+  if (final) {
+    edge_readout_[0].clear();
+    edge_readout_[1].clear();
+    UpdateStatusBar();
+    if (!change) return;
+    auto& s = host_.Settings().program;
+    const Bgra fill = FromColorRef(SettingColour(s.Get(prog::HandlesBKColor)));
+    auto placed = PlaceOnCanvas(doc_.image(), change->width, change->height, change->image_offset, fill);
+    const POINT scroll = view_.scroll_position();
+    if (!ApplyResult(std::move(placed), std::string(sel::kCaptionCanvas))) return;
+    // The view goes to the edge that changed.
+    switch (drag_edge_) {
+      case sel::Edge::kTop: view_.ScrollTo(scroll.x, 0); break;
+      case sel::Edge::kLeft: view_.ScrollTo(0, scroll.y); break;
+      case sel::Edge::kBottom: view_.ScrollTo(scroll.x, INT32_MAX / 2); break;
+      case sel::Edge::kRight: view_.ScrollTo(INT32_MAX / 2, scroll.y); break;
+    }
+    RefreshHandles();
+    return;
+  }
+  const int nw = change ? change->width : iw, nh = change ? change->height : ih;
+  const Rect a = ImageAreaInView();
+  const double z = view_.zoom() / 100.0;
+  RECT o{a.x, a.y, a.x + a.width, a.y + a.height};
+  switch (drag_edge_) {
+    case sel::Edge::kTop: o.top = o.bottom - static_cast<LONG>(std::lround(nh * z)); break;
+    case sel::Edge::kBottom: o.bottom = o.top + static_cast<LONG>(std::lround(nh * z)); break;
+    case sel::Edge::kLeft: o.left = o.right - static_cast<LONG>(std::lround(nw * z)); break;
+    case sel::Edge::kRight: o.right = o.left + static_cast<LONG>(std::lround(nw * z)); break;
+  }
+  edge_xor_ = o;
+  EdgeDragXor();
+  const std::string readout = sel::EdgeDragReadout(drag_edge_, d);
+  edge_readout_[1] = std::wstring(readout.begin(), readout.end());
+  edge_readout_[0] = std::wstring(win::UiText(TextId::kStatusNewSize)) + std::to_wstring(nw) + L" x " + std::to_wstring(nh);
+  UpdateStatusBar();
 }
 
 }  // namespace cv::editor

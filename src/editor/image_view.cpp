@@ -305,6 +305,7 @@ void ImageViewControl::OnPaint(HDC dc, const RECT& dirty) {
   RECT label = LabelRect();
   RECT overlap;
   if (!label_.empty() && IntersectRect(&overlap, &label, &area_rect)) PaintLabel(mem);
+  if (listener_ && !empty()) listener_->OnViewPaintOverlay(mem);
   BitBlt(dc, area.left, area.top, area.width(), area.height(), mem, area.left, area.top, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);

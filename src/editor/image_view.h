@@ -43,6 +43,9 @@ class ImageViewListener {
   virtual bool OnViewAllowsGestures() { return true; }
   // The pointer over client point `client`, or null for the view's own (hand or arrow).
   virtual HCURSOR OnViewCursor(POINT client) { return nullptr; }
+  // Draws over a freshly painted part of the view (the off-screen picture's device context, client
+  // coordinates) before it goes to the screen.
+  virtual void OnViewPaintOverlay(HDC dc) {}
   // The left button's capture was taken away in the middle of a drag the listener runs.
   virtual void OnViewCaptureLost() {}
 };

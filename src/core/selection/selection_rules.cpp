@@ -76,6 +76,28 @@ std::string EdgeDragReadout(Edge edge, int distance) {
 
 namespace {
 
+// Per edge: the crossing point with the centre line, and the handle's rectangle.
+struct HandlePlace {
+  Point anchor;
+  Rect box;
+};
+
+std::array<HandlePlace, 4> HandlePlaces(Rect a, int cw, int ch) {
+  const int cx = cw / 2, cy = ch / 2, h = kHandleSize, half = kHandleSize / 2;
+  const int top = a.y, bottom = a.y + a.height, left = a.x, right = a.x + a.width;
+  std::array<HandlePlace, 4> p{};
+  // Inside the border: the handle sits 6 pixels in; its middle is the anchor.
+  p[static_cast<int>(Edge::kTop)] = top <= 0 ? HandlePlace{{cx, h + half}, {cx - half, h, h, h}}
+                                             : HandlePlace{{cx, top}, {cx - half, top - h, h, h}};
+  p[static_cast<int>(Edge::kBottom)] = bottom >= ch ? HandlePlace{{cx, ch - h - half}, {cx - half, ch - 2 * h, h, h}}
+                                                    : HandlePlace{{cx, bottom}, {cx - half, bottom, h, h}};
+  p[static_cast<int>(Edge::kLeft)] = left <= 0 ? HandlePlace{{h + half, cy}, {h, cy - half, h, h}}
+                                               : HandlePlace{{left, cy}, {left - h, cy - half, h, h}};
+  p[static_cast<int>(Edge::kRight)] = right >= cw ? HandlePlace{{cw - h - half, cy}, {cw - 2 * h, cy - half, h, h}}
+                                                  : HandlePlace{{right, cy}, {right, cy - half, h, h}};
+  return p;
+}
+
 std::optional<int> ReadNumber(std::u16string_view s) {
   while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
@@ -89,6 +111,23 @@ std::optional<int> ReadNumber(std::u16string_view s) {
 }
 
 }  // namespace
+
+std::array<Rect, 4> EdgeHandleRects(Rect image_area, int client_width, int client_height) {
+  const auto places = HandlePlaces(image_area, client_width, client_height);
+  return {places[0].box, places[1].box, places[2].box, places[3].box};
+}
+
+std::optional<Edge> EdgeHandleAt(Rect image_area, int client_width, int client_height, Point p, bool touch) {
+  const int along = touch ? 20 : 3, across = touch ? 40 : 6;
+  const auto places = HandlePlaces(image_area, client_width, client_height);
+  for (Edge e : {Edge::kTop, Edge::kRight, Edge::kBottom, Edge::kLeft}) {
+    const Point a = places[static_cast<int>(e)].anchor;
+    const bool horizontal = e == Edge::kTop || e == Edge::kBottom;
+    const int dx = std::abs(p.x - a.x), dy = std::abs(p.y - a.y);
+    if (horizontal ? (dx <= along && dy <= across) : (dy <= along && dx <= across)) return e;
+  }
+  return std::nullopt;
+}
 
 SizeEntry ParseSizeEntry(std::u16string_view entry) {
   // The last-used entry carries a note in brackets after the numbers.

@@ -2,6 +2,7 @@
 // The arithmetic behind the editor's selection commands: undo captions and the keep-selection
 // mark, where a pasted picture lands, what an edge-handle drag does to the canvas, and the
 // selection-size dialog's rectangle and list entries.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,17 @@ struct EdgeDragResult {
 std::optional<EdgeDragResult> EdgeDrag(Edge edge, int distance, int width, int height);
 // The status text of a drag: "Top + 12", "Left - 3".
 std::string EdgeDragReadout(Edge edge, int distance);
+
+// Where the four handles are drawn, in client pixels, indexed by Edge: 6 x 6 squares just outside
+// the middle of each edge, where the edge crosses the view's centre line (`client` is the view's
+// size, `image_area` the client rectangle the image covers). A handle whose edge lies at or beyond
+// the border of the visible area is drawn 6 pixels inside that border instead.
+inline constexpr int kHandleSize = 6;
+std::array<Rect, 4> EdgeHandleRects(Rect image_area, int client_width, int client_height);
+// The handle whose hit zone holds client point `p`: around the point where its edge (or, for a
+// handle drawn inside the border, the handle) crosses the centre line, 3 pixels either way along
+// the edge and 6 across it; with touch input 20 and 40.
+std::optional<Edge> EdgeHandleAt(Rect image_area, int client_width, int client_height, Point p, bool touch);
 
 // ---- Selection-size dialog ----
 // The numbers of a list entry ("640 x 480", "800 x 600 (上次使用)"): the text before the "x" and

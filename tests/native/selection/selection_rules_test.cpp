@@ -94,6 +94,34 @@ TEST(EdgeDrag, Readout) {
   EXPECT_EQ("Bottom + 0", EdgeDragReadout(Edge::kBottom, 0));
 }
 
+TEST(EdgeHandles, PlacesAndHitZones) {
+  // A 400 x 300 client showing the image at (100, 50)-(300, 250).
+  const Rect area{100, 50, 200, 200};
+  const auto r = EdgeHandleRects(area, 400, 300);
+  EXPECT_EQ((Rect{197, 44, 6, 6}), r[static_cast<int>(Edge::kTop)]);
+  EXPECT_EQ((Rect{300, 147, 6, 6}), r[static_cast<int>(Edge::kRight)]);
+  EXPECT_EQ((Rect{197, 250, 6, 6}), r[static_cast<int>(Edge::kBottom)]);
+  EXPECT_EQ((Rect{94, 147, 6, 6}), r[static_cast<int>(Edge::kLeft)]);
+  // An image larger than the view: every handle 6 pixels inside the border.
+  const auto in = EdgeHandleRects(Rect{-50, -10, 1000, 1000}, 400, 300);
+  EXPECT_EQ((Rect{197, 6, 6, 6}), in[static_cast<int>(Edge::kTop)]);
+  EXPECT_EQ((Rect{197, 288, 6, 6}), in[static_cast<int>(Edge::kBottom)]);
+  EXPECT_EQ((Rect{6, 147, 6, 6}), in[static_cast<int>(Edge::kLeft)]);
+  EXPECT_EQ((Rect{388, 147, 6, 6}), in[static_cast<int>(Edge::kRight)]);
+
+  struct Case { Point p; bool touch; std::optional<Edge> edge; };
+  const Case cases[] = {
+      {{200, 50}, false, Edge::kTop},      {{203, 44}, false, Edge::kTop},     {{204, 50}, false, std::nullopt},
+      {{200, 43}, false, std::nullopt},    {{300, 153}, false, Edge::kRight},  {{200, 256}, false, Edge::kBottom},
+      {{94, 150}, false, Edge::kLeft},     {{150, 150}, false, std::nullopt},  {{215, 85}, true, Edge::kTop},
+      {{221, 50}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.edge, EdgeHandleAt(area, 400, 300, c.p, c.touch)) << c.p.x << "," << c.p.y << (c.touch ? " touch" : "");
+  }
+  EXPECT_EQ(Edge::kTop, EdgeHandleAt(Rect{-50, -10, 1000, 1000}, 400, 300, {200, 9}, false));
+}
+
 TEST(SelectionSize, ListEntries) {
   struct Case { std::u16string_view text; int w, h; };
   for (const Case c : {Case{u"640 x 480", 640, 480}, Case{u"1280 x 1024", 1280, 1024},
