@@ -15,7 +15,7 @@ constexpr EditorCommandInfo kCommands[] = {
     // File
     {kEdOpen, win::UiText(TextId::kCommandOpen), L"Ctrl+O", kImgOpen, kWorks},
     {kEdSaveAs, win::UiText(TextId::kCommandSaveAs), L"Ctrl+S", kImgSaveAs, kWorks},
-    {kEdSaveSelectionAs, win::UiText(TextId::kCommandSaveSelectionAs), L"Alt+S", kImgNone, kLater},
+    {kEdSaveSelectionAs, win::UiText(TextId::kCommandSaveSelectionAs), L"Alt+S", kImgNone, kWorks},
     {kEdPrint, win::UiText(TextId::kCommandPrint), L"Ctrl+P", kImgPrint, kLater},
     {kEdEmail, win::UiText(TextId::kCommandEmail), L"", kImgEmail, kLater},
     {kEdSendWord, win::UiText(TextId::kCommandSendWord), L"Alt+W", kImgWord, kWorks},

@@ -362,6 +362,7 @@ bool EditorPage::IsCommandEnabled(int id) const {
     case kEdTransparent: return !view_empty();
     case kEdDelete: return selection_.has_value() || layer_.has_value();
     case kEdBlurSelection: return !view_empty();
+    case kEdSaveSelectionAs: return selection_.has_value() || layer_.has_value();
     case kEdInvertSelection: return selection_.has_value();
     case kEdSaveAs:
     case kEdSendWord:
@@ -489,7 +490,7 @@ bool EditorPage::HandleCommand(int id, int code) {
   if (!IsCommandEnabled(id)) return true;  // shortcuts of commands that are off do nothing
   // Everything but the layer's own commands and the view's zoom puts a floating layer down first.
   const bool layer_command = id == kEdCut || id == kEdCopy || id == kEdPaste || id == kEdDelete || id == kEdCrop ||
-                             id == kEdUndo || id == kEdSelectMode || id == kEdBlurSelection || (id >= kEdZoomIn && id <= kEdZoomTo);
+                             id == kEdUndo || id == kEdSelectMode || id == kEdBlurSelection || id == kEdSaveSelectionAs || (id >= kEdZoomIn && id <= kEdZoomTo);
   if (layer_ && !layer_command) MergeLayer();
   switch (id) {
     case kEdOpen: OpenCommand(); break;
@@ -527,6 +528,7 @@ bool EditorPage::HandleCommand(int id, int code) {
     case kEdCrop:
     case kEdTransparent:
     case kEdBlurSelection:
+    case kEdSaveSelectionAs:
     case kEdModePan:
     case kEdModeRectangle:
     case kEdModeCircle:

@@ -255,6 +255,8 @@ class EditorPage final : public win::Window, public ImageViewListener {
   // Puts the floating layer down and selects what it covered (its pixels of alpha 128 and up).
   void MergeLayerSelectingIt();
   void SelectionSizeCommand();
+  // The selection's pixels through the save dialog titled "保存选择区域为" (editor_page_files.cpp).
+  void SaveSelectionAsCommand();
   void TransparentCommand();
   void UndoCommand();
   void RedoCommand();

@@ -138,6 +138,8 @@ void EditorPage::ResetSelectionState() {
     ReleaseCapture();
   }
   track_ = Track::kNone;
+  // The view must not keep showing the picture with the layer once it goes.
+  if (layer_) view_.SetImage(&doc_.image());
   layer_.reset();
   shown_ = Image();
   layer_shown_ = Image();
@@ -193,6 +195,7 @@ void EditorPage::SelectionCommand(int id) {
     case kEdInvertSelection: InvertCommand(); break;
     case kEdSelectionSize: SelectionSizeCommand(); break;
     case kEdBlurSelection: BlurSelectionCommand(); break;
+    case kEdSaveSelectionAs: SaveSelectionAsCommand(); break;
     case kEdCrop: CropCommand(); break;
     case kEdCopy: CopyCommand(); break;
     case kEdCut: CutCommand(); break;

@@ -144,3 +144,44 @@ scenario_editor_select_damaged_clipboard_bitmap_is_refused() {
   xdotool key Escape
   inspect wait-gone $EDITOR 10000 >/dev/null
 }
+
+scenario_editor_select_size_dialog_and_edge_handle() {
+  editor_green_picture
+  check "the picture opens" editor_open "$GREEN"
+  editor_focus_view
+  # Ctrl+J: the size typed becomes a selection centred in the view.
+  xdotool key ctrl+j
+  wait_window '#32770'
+  wait_info '#32770' "the selection-size dialog" "title=设置选择区域大小( |\$)"
+  wait_typing_in_dialog
+  screenshot_still editor-selection-size-dialog
+  xdotool type --delay 30 120
+  xdotool key Tab
+  xdotool type --delay 30 80
+  xdotool key Return
+  wait_window_gone '#32770'
+  check "a 120 x 80 selection" wait_selection_size 120 80
+  xdotool key ctrl+d
+  wait_inspect 5 "no selection" "^([^ ]+ ){6}大小: 300 x 200 " descendant $EDITOR IDC_EDITOR_STATUS
+
+  # The bottom handle dragged 30 pixels down at 100 %: the canvas grows by 30, one undo step.
+  check "the picture shows" poll 10 select_image_origin
+  select_image_origin
+  local view x y w h
+  view=$(inspect descendant $EDITOR IDC_EDITOR_VIEW)
+  read -r x y w h _ <<<"$view"
+  local hx=$((x + w / 2)) hy=$((OY + 200 + 2))
+  xdotool mousemove "$hx" "$hy" mousedown 1
+  xdotool mousemove "$hx" $((hy + 10)) mousemove "$hx" $((hy + 30))
+  screenshot editor-edge-handle-drag
+  xdotool mouseup 1
+  check "the canvas grew to 300 x 230" wait_inspect 10 "the size 300 x 230" "^([^ ]+ ){6}大小: 300 x 230 " \
+    descendant $EDITOR IDC_EDITOR_STATUS
+  wait_undo_possible
+  xdotool key ctrl+z
+  check "undo brings back 300 x 200" wait_inspect 10 "the size 300 x 200" "^([^ ]+ ){6}大小: 300 x 200 " \
+    descendant $EDITOR IDC_EDITOR_STATUS
+  xdotool key Escape
+  answer_no_if_asked $PANEL
+  inspect wait-gone $EDITOR 10000 >/dev/null
+}
