@@ -884,6 +884,12 @@ void EditorPage::RefreshHandles() {
   std::array<Rect, 4> now{};
   if (shown) now = sel::EdgeHandleRects(ImageAreaInView(), view_.mapping().client_width(), view_.mapping().client_height());
   if (shown) redraw.insert(redraw.end(), now.begin(), now.end());
+  // A handle that stayed where it was needs one paint, not two.
+  std::vector<Rect> unique;
+  for (const Rect& r : redraw) {
+    if (std::find(unique.begin(), unique.end(), r) == unique.end()) unique.push_back(r);
+  }
+  redraw.swap(unique);
   // Each small place is painted on its own: together they would make one large dirty rectangle.
   UpdateWindow(view_.hwnd());
   for (const Rect& r : redraw) {
