@@ -1,6 +1,7 @@
 #include "editor/selection_clipboard.h"
 
 #include <cstring>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -10,6 +11,8 @@
 namespace cv::editor {
 
 namespace {
+
+constexpr size_t kMaxBlockBytes = size_t{600} << 20;
 
 // The clipboard open for reading, closed on every way out.
 class OpenedClipboard {
@@ -29,10 +32,15 @@ std::vector<uint8_t> GlobalBytes(HANDLE data) {
   std::vector<uint8_t> bytes;
   if (!data) return bytes;
   const size_t size = GlobalSize(data);
-  if (size == 0) return bytes;
+  // Nothing a picture of the allowed size needs comes near this; a block that claims more is refused.
+  if (size == 0 || size > kMaxBlockBytes) return bytes;
   const void* p = GlobalLock(data);
   if (!p) return bytes;
-  bytes.assign(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
+  try {
+    bytes.assign(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
+  } catch (const std::bad_alloc&) {
+    bytes.clear();
+  }
   GlobalUnlock(data);
   return bytes;
 }
@@ -84,7 +92,12 @@ Result<Image> ReadEnhancedMetafile(HENHMETAFILE metafile) {
   if (!metafile) return Fail("metafile: no data");
   const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
   if (size == 0 || size > (256u << 20)) return Fail("metafile: no data or too large");
-  std::vector<uint8_t> bytes(size);
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    return Fail("metafile: no memory to read it");
+  }
   if (GetEnhMetaFileBits(metafile, size, bytes.data()) != size) return Fail("metafile: could not be read");
   auto drawn_size = sel::CheckEnhancedMetafile(bytes);
   if (!drawn_size) return Error{drawn_size.error()};
@@ -103,7 +116,12 @@ Result<Image> ReadMetafilePicture() {
   }
   const UINT size = pict.hMF ? GetMetaFileBitsEx(pict.hMF, 0, nullptr) : 0;
   if (size == 0 || size > (64u << 20)) return Fail("metafile picture: no data or too large");
-  std::vector<uint8_t> bytes(size);
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    return Fail("metafile picture: no memory to read it");
+  }
   if (GetMetaFileBitsEx(pict.hMF, size, bytes.data()) != size) return Fail("metafile picture: could not be read");
   // Without a physical size the picture is drawn at a screenful's logical size.
   auto drawn_size = sel::CheckMetafilePicture(pict.mm, pict.xExt, pict.yExt, bytes, {640, 480});

@@ -154,6 +154,24 @@ TEST_F(EditorSelectTest, ADamagedClipboardBitmapIsRefusedWithAMessage) {
   EXPECT_EQ(60, page().image().width());
 }
 
+TEST_F(EditorSelectTest, AMetafileIsDrawnAtItsPhysicalSize) {
+  page().LoadCapture(Flat(200, 150, 10));
+  // One inch by half an inch (hundredths of a millimetre): 96 x 48 pixels.
+  const RECT frame{0, 0, 2540, 1270};
+  HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+  ASSERT_NE(nullptr, dc);
+  Rectangle(dc, 0, 0, 20, 10);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_ENHMETAFILE, metafile);
+  CloseClipboard();
+  page().HandleCommand(kEdPaste, 0);
+  ASSERT_TRUE(page().has_floating_layer());
+  EXPECT_EQ(96, page().floating_layer_place()->width);
+  EXPECT_EQ(48, page().floating_layer_place()->height);
+}
+
 TEST_F(EditorSelectTest, AFloatingLayerCountsAsAChangeAndUndoRemovesIt) {
   page().LoadCapture(Flat(60, 40, 10));
   ASSERT_TRUE(output::CopyImageToClipboard(nullptr, Flat(10, 10, 90)));
