@@ -1,4 +1,5 @@
 #include "editor/editor_page.h"
+#include "editor/selection_clipboard.h"
 
 #include <commctrl.h>
 
@@ -353,11 +354,11 @@ bool EditorPage::IsCommandEnabled(int id) const {
     case kEdUndo: return doc_.undo().can_undo() || layer_.has_value();
     case kEdRedo: return doc_.undo().can_redo() && !layer_;
     case kEdCut:
+    case kEdCrop: return layer_.has_value() || (selection_.has_value() && track_ != Track::kPolygon && track_ != Track::kLasso);
+    case kEdPaste: return !view_empty() && ClipboardOffersPicture();
     case kEdCopy:
-    case kEdPaste:
     case kEdSelectAll:
     case kEdSelectNone:
-    case kEdCrop:
     case kEdSelectionSize:
     case kEdTransparent: return !view_empty();
     case kEdDelete: return selection_.has_value() || layer_.has_value();
@@ -371,7 +372,7 @@ bool EditorPage::IsCommandEnabled(int id) const {
     case kEdOffice: return !view_empty();
     case kEdOpenFolder:
     case kEdProperties: return !doc_.file_name().empty();
-    case kEdZoomSelection: return false;  // needs a selection or a floating layer
+    case kEdZoomSelection: return selection_.has_value() || layer_.has_value();
     case kEdPagePrevious: return doc_.page_count() > 1 && doc_.page_index() > 0;
     case kEdPageNext: return doc_.page_count() > 1 && doc_.page_index() + 1 < doc_.page_count();
     case kEdFitWidth: return !view_empty() && doc_.image().width() >= 2;
@@ -785,6 +786,7 @@ bool EditorPage::OnViewKeyDown(WPARAM vk) {
     case VK_DOWN:
     case VK_LEFT:
     case VK_RIGHT:
+      if (!alt && ArrowKeyOnSelection(vk, GetKeyState(VK_SHIFT) < 0)) return true;
       if (alt) {
         // One image pixel at the current zoom.
         const int step = std::max(1, static_cast<int>(std::ceil(view_.zoom() / 100.0)));

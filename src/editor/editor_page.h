@@ -277,6 +277,10 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool PixelDragAllowed(WPARAM keys) const;
   void StartPixelDrag(bool duplicate);
   SelectMode EffectiveMode() const;
+  // Arrow keys on a floating layer or a selection: moves by one pixel, or with Shift resizes; false
+  // when there is neither (the view scrolls).
+  bool ArrowKeyOnSelection(WPARAM vk, bool shift);
+  void ZoomToSelection();
   // The edge handles that crop or extend the canvas (no selection, no layer).
   bool HandlesShown() const;
   Rect ImageAreaInView() const;

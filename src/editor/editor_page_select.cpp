@@ -845,6 +845,61 @@ HCURSOR EditorPage::OnViewCursor(POINT client) {
   return LoadCursorW(nullptr, IDC_CROSS);
 }
 
+// ---- Keys and zoom ----
+
+bool EditorPage::ArrowKeyOnSelection(WPARAM vk, bool shift) {
+  const int dx = vk == VK_LEFT ? -1 : vk == VK_RIGHT ? 1 : 0;
+  const int dy = vk == VK_UP ? -1 : vk == VK_DOWN ? 1 : 0;
+  const Rect image{0, 0, doc_.image().width(), doc_.image().height()};
+  if (layer_) {
+    const Rect old = layer_->place;
+    Rect& p = layer_->place;
+    if (shift) {
+      // Left / Up shrink, Right / Down grow; never below one pixel.
+      p.width = std::clamp(p.width + dx, 1, kMaxImageDimension);
+      p.height = std::clamp(p.height + dy, 1, kMaxImageDimension);
+      if (auto scaled = LayerAtDisplayedSize()) layer_shown_ = std::move(*scaled);
+    } else {
+      // It may not leave the image entirely.
+      p.x = std::clamp(p.x + dx, 1 - p.width, image.width - 1);
+      p.y = std::clamp(p.y + dy, 1 - p.height, image.height - 1);
+    }
+    if (!(old == p)) ComposeShown(old);
+    UpdateStatusBar();
+    return true;
+  }
+  if (!selection_ || track_ != Track::kNone) return false;
+  const Rect b = selection_->bounds;
+  if (selection_->rectangular()) {
+    Rect moved = b;
+    if (shift) {
+      // The right or bottom edge follows.
+      moved.width = std::clamp(b.width + dx, 1, image.width - b.x);
+      moved.height = std::clamp(b.height + dy, 1, image.height - b.y);
+    } else {
+      moved.x = std::clamp(b.x + dx, 0, image.width - b.width);
+      moved.y = std::clamp(b.y + dy, 0, image.height - b.height);
+    }
+    if (auto made = sel::MakeRectangle(moved, image); made && made->has_value()) SetSelection(std::move(*made));
+    return true;
+  }
+  if (shift) return false;
+  if (auto moved = sel::Offset(*selection_, dx, dy, image); moved && moved->has_value()) SetSelection(std::move(*moved));
+  return true;
+}
+
+void EditorPage::ZoomToSelection() {
+  const std::optional<Rect> r = layer_ ? std::optional<Rect>(layer_->place)
+                                       : selection_ ? std::optional<Rect>(selection_->bounds) : std::nullopt;
+  if (!r || r->empty()) return;
+  view_.SetZoom(view::FitToWindowZoom(r->width, r->height, view_.Box()));
+  // The rectangle in the middle of the view.
+  const view::IntRect shown = view_.mapping().ImageRectToView(view::IntRect{r->x, r->y, r->x + r->width, r->y + r->height});
+  const int cx = (shown.left + shown.right) / 2 - view_.mapping().client_width() / 2;
+  const int cy = (shown.top + shown.bottom) / 2 - view_.mapping().client_height() / 2;
+  view_.ScrollBy(cx, cy);
+}
+
 // ---- Edge handles ----
 
 bool EditorPage::HandlesShown() const {

@@ -154,6 +154,22 @@ TEST_F(EditorSelectTest, ADamagedClipboardBitmapIsRefusedWithAMessage) {
   EXPECT_EQ(60, page().image().width());
 }
 
+TEST_F(EditorSelectTest, ArrowKeysMoveAndSizeTheSelectionAndCropNeedsOne) {
+  page().LoadCapture(Flat(60, 40, 10));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page().hwnd(), kEdCrop)));
+  Select(sel::MakeRectangle({0, 0, 10, 10}, Whole()));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page().hwnd(), kEdCrop)));
+  page().OnViewKeyDown(VK_LEFT);  // already at the left edge: stays inside the image
+  EXPECT_EQ((Rect{0, 0, 10, 10}), page().selection()->bounds);
+  page().OnViewKeyDown(VK_RIGHT);
+  page().OnViewKeyDown(VK_DOWN);
+  EXPECT_EQ((Rect{1, 1, 10, 10}), page().selection()->bounds);
+  // Zoom to selection fills the view with it.
+  const double before = page().zoom();
+  page().HandleCommand(kEdZoomSelection, 0);
+  EXPECT_GT(page().zoom(), before);
+}
+
 TEST_F(EditorSelectTest, AMetafileIsDrawnAtItsPhysicalSize) {
   page().LoadCapture(Flat(200, 150, 10));
   // One inch by half an inch (hundredths of a millimetre): 96 x 48 pixels.
