@@ -1,4 +1,5 @@
 #include "editor/editor_page.h"
+#include "editor/selection_clipboard.h"
 
 #include <commctrl.h>
 
@@ -92,6 +93,9 @@ bool EditorPage::Create(HWND parent, const RECT& rect) {
     ti.lpszText = const_cast<wchar_t*>(L"");
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
   }
+  // The selection mode of the settings; anything out of range counts as the rectangle.
+  const int mode = s.Get(prog::SelectMode);
+  SetSelectMode(mode >= 0 && mode <= 5 ? static_cast<SelectMode>(mode) : SelectMode::kRectangle);
   LayOut();
   UpdateStatusBar();
   UpdateCommandStates();
@@ -289,7 +293,19 @@ void EditorPage::UpdateStatusBar() {
     texts[0] = win::ToWide(view::ImageSizeText(0, 0, 0));
   }
   texts[1] = win::ToWide(view::ZoomText(view_.zoom()));
-  texts[2] = win::ToWide(view::SelectionText(std::nullopt));
+  std::optional<view::IntRect> marked;
+  if (layer_) {
+    const Rect& p = layer_->place;
+    marked = view::IntRect{p.x, p.y, p.x + p.width, p.y + p.height};
+  } else if (selection_) {
+    const Rect& b = selection_->bounds;
+    marked = view::IntRect{b.x, b.y, b.x + b.width, b.y + b.height};
+  }
+  texts[2] = win::ToWide(view::SelectionText(marked));
+  if (track_ == Track::kEdge && !edge_readout_[0].empty()) {
+    texts[0] = edge_readout_[0];
+    texts[2] = edge_readout_[1];
+  }
   RECT bar;
   GetClientRect(status_, &bar);
   HDC dc = GetDC(status_);
@@ -335,8 +351,20 @@ void EditorPage::UpdateStatusBar() {
 bool EditorPage::IsCommandEnabled(int id) const {
   if (!IsAvailable(id)) return false;
   switch (id) {
-    case kEdUndo: return doc_.undo().can_undo();
-    case kEdRedo: return doc_.undo().can_redo();
+    case kEdUndo: return doc_.undo().can_undo() || layer_.has_value();
+    case kEdRedo: return doc_.undo().can_redo() && !layer_;
+    case kEdCut:
+    case kEdCrop: return layer_.has_value() || (selection_.has_value() && track_ != Track::kPolygon && track_ != Track::kLasso);
+    case kEdPaste: return !view_empty() && ClipboardOffersPicture();
+    case kEdCopy:
+    case kEdSelectAll:
+    case kEdSelectNone:
+    case kEdSelectionSize:
+    case kEdTransparent: return !view_empty();
+    case kEdDelete: return selection_.has_value() || layer_.has_value();
+    case kEdBlurSelection: return !view_empty();
+    case kEdSaveSelectionAs: return selection_.has_value() || layer_.has_value();
+    case kEdInvertSelection: return selection_.has_value();
     case kEdSaveAs:
     case kEdSendWord:
     case kEdSendExcel:
@@ -344,7 +372,7 @@ bool EditorPage::IsCommandEnabled(int id) const {
     case kEdOffice: return !view_empty();
     case kEdOpenFolder:
     case kEdProperties: return !doc_.file_name().empty();
-    case kEdZoomSelection: return false;  // needs a selection or a floating layer
+    case kEdZoomSelection: return selection_.has_value() || layer_.has_value();
     case kEdPagePrevious: return doc_.page_count() > 1 && doc_.page_index() > 0;
     case kEdPageNext: return doc_.page_count() > 1 && doc_.page_index() + 1 < doc_.page_count();
     case kEdFitWidth: return !view_empty() && doc_.image().width() >= 2;
@@ -417,6 +445,10 @@ bool EditorPage::OnCommand(int id, int code, HWND control) {
       OfficeButtonCommand(t && t->button->arrow_clicked());
       return true;
     }
+    if (id == kEdSelectMode) {
+      ModeMenuCommand();
+      return true;
+    }
     if (id == kEdExternalEdit) {
       ToolItem* t = FindTool(kEdExternalEdit);
       if (t && t->button->arrow_clicked()) {
@@ -457,6 +489,10 @@ bool EditorPage::HandleCommand(int id, int code) {
     return true;
   }
   if (!IsCommandEnabled(id)) return true;  // shortcuts of commands that are off do nothing
+  // Everything but the layer's own commands and the view's zoom puts a floating layer down first.
+  const bool layer_command = id == kEdCut || id == kEdCopy || id == kEdPaste || id == kEdDelete || id == kEdCrop ||
+                             id == kEdUndo || id == kEdSelectMode || id == kEdBlurSelection || id == kEdSaveSelectionAs || (id >= kEdZoomIn && id <= kEdZoomTo);
+  if (layer_ && !layer_command) MergeLayer();
   switch (id) {
     case kEdOpen: OpenCommand(); break;
     case kEdSettings: host_.ShowSettings(); break;
@@ -480,10 +516,27 @@ bool EditorPage::HandleCommand(int id, int code) {
     case kEdOffice: OfficeButtonCommand(false); break;
     case kEdExternalEditors: ManageExternalEditors(); break;
     case kEdUndo:
-      if (doc_.undo().Undo(doc_.image())) ImageReplaced(true);
-      break;
     case kEdRedo:
-      if (doc_.undo().Redo(doc_.image())) ImageReplaced(true);
+    case kEdCut:
+    case kEdCopy:
+    case kEdPaste:
+    case kEdDelete:
+    case kEdSelectAll:
+    case kEdSelectNone:
+    case kEdInvertSelection:
+    case kEdSelectMode:
+    case kEdSelectionSize:
+    case kEdCrop:
+    case kEdTransparent:
+    case kEdBlurSelection:
+    case kEdSaveSelectionAs:
+    case kEdModePan:
+    case kEdModeRectangle:
+    case kEdModeCircle:
+    case kEdModeFreehand:
+    case kEdModePolygon:
+    case kEdModeRounded:
+      SelectionCommand(id);
       break;
     case kEdPagePrevious: StepPage(-1); break;
     case kEdPageNext: StepPage(1); break;
@@ -558,7 +611,7 @@ void EditorPage::OnTimer(UINT_PTR id) {
 }
 
 bool EditorPage::QueryClose() {
-  const view::PageFacts facts{doc_.undo().can_undo(), false, !doc_.file_name().empty(), view_empty()};
+  const view::PageFacts facts{doc_.undo().can_undo(), layer_.has_value(), !doc_.file_name().empty(), view_empty()};
   const view::SavePrompt prompt =
       view::DecideSavePrompt(view::SaveMoment::kCloseEditor, facts, host_.Settings().program.Get(prog::RemindSave));
   if (prompt == view::SavePrompt::kNone) return true;
@@ -610,6 +663,13 @@ void EditorPage::TransformCommand(int id) {
 }
 
 void EditorPage::ImageReplaced(bool keep_zoom) {
+  // (The handles follow through OnViewChanged when the view lays the new image out.)
+  // A selection that no longer fits the image goes.
+  if (selection_ && (selection_->bounds.x + selection_->bounds.width > doc_.image().width() ||
+                     selection_->bounds.y + selection_->bounds.height > doc_.image().height())) {
+    selection_.reset();
+    view_.SetSelection(std::nullopt);
+  }
   const POINT scroll = view_.scroll_position();
   view_.SetImage(&doc_.image());
   if (keep_zoom) view_.ScrollTo(scroll.x, scroll.y);
@@ -663,9 +723,11 @@ LRESULT EditorPage::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void EditorPage::OnViewChanged() {
   if (loading_) return;
   UpdateStatusBar();
+  RefreshHandles();
 }
 
-void EditorPage::OnViewMouseMove(POINT) {
+void EditorPage::OnViewMouseMove(POINT client) {
+  if (track_ != Track::kNone) TrackMove(client);
   // The view takes the keyboard while the pointer is over it and the editor is in front.
   if (GetForegroundWindow() == window_.hwnd() && GetFocus() != view_.hwnd()) SetFocus(view_.hwnd());
 }
@@ -674,8 +736,45 @@ bool EditorPage::OnViewKeyDown(WPARAM vk) {
   const bool alt = GetKeyState(VK_MENU) < 0;
   switch (vk) {
     case VK_ESCAPE:
+      if (track_ == Track::kEdge) {
+        // Esc drops the edge drag: nothing changes.
+        EdgeDragXor();
+        edge_xor_.reset();
+        track_ = Track::kNone;
+        if (GetCapture() == view_.hwnd()) ReleaseCapture();
+        edge_readout_[0].clear();
+        edge_readout_[1].clear();
+        UpdateStatusBar();
+        return true;
+      }
+      if (track_ == Track::kPolygon) {
+        // Esc drops the polygon being drawn, not the window.
+        track_ = Track::kNone;
+        path_.clear();
+        ClearSelection();
+        return true;
+      }
       return HandleWindowKey(WM_KEYDOWN, vk);
+    case VK_RETURN:
+      if (track_ == Track::kPolygon) {
+        FinishPolygon();
+      } else if (layer_) {
+        MergeLayer();
+      } else if (!view_empty()) {
+        HandleCommand(kEdCrop, 1);
+      }
+      return true;
     case VK_SPACE:
+      if (track_ == Track::kPolygon) {
+        // A vertex at the pointer.
+        POINT pt;
+        if (PointerInView(&pt)) {
+          const POINT ip = view_.ImagePointAt(pt);
+          path_.back() = Point{ip.x, ip.y};
+          path_.push_back(path_.back());
+        }
+        return true;
+      }
       if (!view::SameZoom(view_.zoom(), 100)) {
         ZoomAboutPointer(100);
       } else {
@@ -687,6 +786,7 @@ bool EditorPage::OnViewKeyDown(WPARAM vk) {
     case VK_DOWN:
     case VK_LEFT:
     case VK_RIGHT:
+      if (!alt && ArrowKeyOnSelection(vk, GetKeyState(VK_SHIFT) < 0)) return true;
       if (alt) {
         // One image pixel at the current zoom.
         const int step = std::max(1, static_cast<int>(std::ceil(view_.zoom() / 100.0)));

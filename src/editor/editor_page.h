@@ -4,6 +4,7 @@
 // image, its file and its undo steps).
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@
 #include "editor/image_view.h"
 #include "resources/editor_ids.h"
 #include "core/output/destinations.h"
+#include "core/selection/selection.h"
+#include "core/selection/selection_rules.h"
+#include "core/text/texts.h"
 
 namespace cv::editor {
 
@@ -128,6 +132,23 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool OnViewWheel(int delta, WPARAM keys, POINT client) override;
   void OnViewContextMenu(POINT client) override;
   void OnViewMouseMove(POINT client) override;
+  bool OnViewLeftButton(UINT msg, POINT client, WPARAM keys) override;
+  HCURSOR OnViewCursor(POINT client) override;
+  void OnViewCaptureLost() override;
+  void OnViewPaintOverlay(HDC dc) override;
+
+  // ---- Selection (editor_page_select.cpp) ----
+  enum class SelectMode : int { kPan = 0, kRectangle, kCircle, kFreehand, kPolygon, kRounded };
+  SelectMode select_mode() const { return select_mode_; }
+  void SetSelectMode(SelectMode mode);
+  const std::optional<sel::Selection>& selection() const { return selection_; }
+  // Replaces the selection (nothing removes it) and shows it.
+  void SetSelection(std::optional<sel::Selection> selection);
+  bool has_floating_layer() const { return layer_.has_value(); }
+  // The floating layer's place in image pixels (displayed size).
+  std::optional<Rect> floating_layer_place() const;
+  // Draws a floating layer into the image as its own undo step.
+  void MergeLayer();
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -203,6 +224,76 @@ class EditorPage final : public win::Window, public ImageViewListener {
   // says so. True when the image changed.
   bool ApplyResult(Result<Image> result, std::string caption);
 
+  // Selection, clipboard and the floating layer (editor_page_select.cpp)
+  struct SavedSelection {
+    sel::Selection selection;
+    int image_width = 0;
+    int image_height = 0;
+  };
+  struct FloatingLayer {
+    Image bitmap;                              // kBgra32, its own size
+    Rect place;                                // image pixels, displayed size
+    bool from_drag = false;
+    std::optional<sel::Selection> drag_hole;   // where dragged pixels came from (not for Ctrl copies)
+  };
+  enum class Track { kNone, kShape, kLasso, kPolygon, kMoveOutline, kMaybePixelDrag, kMoveLayer, kResizeLayer, kEdge };
+  void SelectionCommand(int id);
+  void ModeMenuCommand();
+  // The context menu of the selection or the floating layer.
+  void ShowSelectionMenu(POINT client);
+  void ShowSelection();
+  void ClearSelection();
+  void SaveSelectionForUndo();
+  void ResetSelectionState();
+  void ShowSelectFirst();
+  void CropCommand();
+  void CopyCommand();
+  // Puts a picture (or the selection's part of it) on the clipboard and keeps our own copy with its
+  // transparency when it has any worth keeping.
+  bool CopyPicture(ConstImageView image, const std::optional<sel::Selection>& selection, Rect source,
+                   bool keep_transparency = false);
+  void CutCommand();
+  void PasteCommand();
+  void DeleteCommand();
+  void InvertCommand();
+  void BlurSelectionCommand();
+  // Puts the floating layer down and selects what it covered (its pixels of alpha 128 and up).
+  void MergeLayerSelectingIt();
+  void SelectionSizeCommand();
+  // The selection's pixels through the save dialog titled "保存选择区域为" (editor_page_files.cpp).
+  void SaveSelectionAsCommand();
+  void TransparentCommand();
+  void UndoCommand();
+  void RedoCommand();
+  void ShowMessageBox(TextId text, bool error);
+  // The floating layer.
+  void StartLayer(FloatingLayer layer);
+  void ComposeShown(std::optional<Rect> old_place);
+  void DropLayer();
+  Result<Image> LayerAtDisplayedSize() const;
+  Rect VisibleImageRect() const;
+  RECT LayerClientRect() const;
+  // Mouse tracking.
+  bool PressInSelectionMode(POINT client, WPARAM keys);
+  void TrackMove(POINT client);
+  void TrackEnd(POINT client);
+  void UpdateShapeFromDrag(POINT client);
+  void FinishPolygon();
+  bool PixelDragAllowed(WPARAM keys) const;
+  void StartPixelDrag(bool duplicate);
+  SelectMode EffectiveMode() const;
+  // Arrow keys on a floating layer or a selection: moves by one pixel, or with Shift resizes; false
+  // when there is neither (the view scrolls).
+  bool ArrowKeyOnSelection(WPARAM vk, bool shift);
+  void ZoomToSelection();
+  // The edge handles that crop or extend the canvas (no selection, no layer).
+  bool HandlesShown() const;
+  Rect ImageAreaInView() const;
+  // Repaints where the handles were and where they are now.
+  void RefreshHandles();
+  void EdgeDragMove(POINT client, bool final);
+  void EdgeDragXor();
+
   // Office (editor_page_office.cpp)
   void ApplyOfficeFace(win::ToolButton& button) const;
   void OfficeButtonCommand(bool arrow);
@@ -255,6 +346,31 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool first_activation_done_ = false;
   bool drop_down_open_ = false;
   bool loading_ = false;
+
+  // Selection state.
+  SelectMode select_mode_ = SelectMode::kRectangle;
+  std::optional<sel::Selection> selection_;
+  std::optional<SavedSelection> saved_selection_;
+  bool selection_restored_ = false;
+  std::optional<FloatingLayer> layer_;
+  Image shown_;                              // the image with the floating layer drawn on it
+  Image layer_shown_;                        // the layer at its displayed size
+  Image own_copy_;                           // our last copy with its transparency
+  std::optional<uint64_t> own_checksum_;     // of the bitmap put on the clipboard with it
+  std::optional<Rect> last_copy_;
+  Track track_ = Track::kNone;
+  POINT track_start_{};                      // client
+  Point track_image_start_;                  // image pixel under the press
+  Rect track_place_start_;                   // layer place / selection bounds at the press
+  std::vector<Point> path_;                  // lasso or polygon vertices
+  std::optional<sel::Selection> track_selection_;  // the selection as it was at the press
+  bool track_moved_ = false;
+  sel::Edge drag_edge_ = sel::Edge::kTop;
+  std::optional<RECT> edge_xor_;             // the dotted outline drawn during an edge drag
+  std::wstring edge_readout_[2];             // status panels 0 and 2 during an edge drag
+  std::array<Rect, 4> handles_drawn_{};      // client rectangles of the handles last shown
+  bool handles_were_shown_ = false;
+  POINT handles_scroll_{};                   // the scroll position they were shown at
 };
 
 }  // namespace cv::editor

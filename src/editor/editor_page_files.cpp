@@ -174,6 +174,7 @@ bool EditorPage::OpenFile(const std::u16string& path, bool ask, bool report) {
 
 void EditorPage::LoadPage(view::LoadedPage page, const std::u16string& path) {
   loading_ = true;
+  ResetSelectionState();
   doc_.SetPage(std::move(page), path);
   external_file_.clear();
   view_.SetImage(&doc_.image());
@@ -183,6 +184,7 @@ void EditorPage::LoadPage(view::LoadedPage page, const std::u16string& path) {
 }
 
 void EditorPage::LoadCapture(Image image) {
+  ResetSelectionState();
   doc_.SetCapture(std::move(image));
   external_file_.clear();
   RefreshTitle();
@@ -359,6 +361,7 @@ void EditorPage::HandleDrop(const std::vector<std::wstring>& files) {
 // ---- Saving ----
 
 std::u16string EditorPage::SaveAsCommand() {
+  MergeLayer();  // a floating layer is part of what is saved
   if (view_empty()) {
     window_.SetDialogOpen(true);
     win::ShowMessage(MessageOwner(), win::UiText(TextId::kEmptyImageMessage), win::MessageIcon::kError);
@@ -377,6 +380,46 @@ std::u16string EditorPage::SaveAsCommand() {
   std::u16string saved = answer ? SaveAsTo(answer->path, answer->options) : std::u16string();
   if (saved.empty()) RestoreCounter(s, counter);
   return saved;
+}
+
+void EditorPage::SaveSelectionAsCommand() {
+  MergeLayerSelectingIt();
+  if (!selection_) {
+    ShowSelectFirst();
+    return;
+  }
+  // The selection's pixels, white outside its shape, at the image's resolution.
+  auto picture = sel::CropToSelection(doc_.image(), *selection_);
+  if (!picture) {
+    ShowMessageBox(TextId::kImageTooLargeMessage, true);
+    return;
+  }
+  picture->set_resolution(doc_.image().resolution());
+  auto& s = host_.Settings().program;
+  const CounterSnapshot counter = TakeCounterSnapshot(s);
+  PageDelivery delivery(MessageOwner(), host_);
+  output::SaveAsRequest request = output::SaveAsQuestion(delivery, doc_.file_name(), picture->view(), std::nullopt);
+  request.title = std::u16string(Text(TextId::kSaveSelectionAsTitle));
+  window_.SetDialogOpen(true);
+  const auto answer = output::RunSaveAsDialog(request);
+  window_.SetDialogOpen(false);
+  const auto type = answer ? SaveAsTypeFromExtension(answer->path) : std::nullopt;
+  if (!type) {
+    RestoreCounter(s, counter);
+    return;
+  }
+  Status written;
+  {
+    WaitCursor wait;
+    written = output::WriteImageFile(*picture, answer->path, output::SaveAsWriteRequest(*type, answer->options, s));
+  }
+  if (!written) {
+    RestoreCounter(s, counter);
+    ShowMessageBox(TextId::kSaveFailedMessage, true);
+    return;
+  }
+  // The folder, the options and the recent files follow; the page keeps its own file name.
+  output::NoteSavedAs(delivery, answer->path, answer->options, true, std::nullopt);
 }
 
 std::u16string EditorPage::SaveAsTo(const std::u16string& path, const SaveAsOptions& options) {

@@ -235,10 +235,58 @@ void EditorPage::UpdateMenu(HMENU menu) {
     if (id == static_cast<UINT>(-1) || id == 0) continue;
     if (id >= kEdRecentFirst && id <= kEdRecentLast) continue;  // set when built
     EnableMenuItem(menu, i, MF_BYPOSITION | (IsCommandEnabled(static_cast<int>(id)) ? MF_ENABLED : MF_GRAYED));
+    if (id >= kEdModePan && id <= kEdModeRounded) {
+      const bool current = static_cast<int>(id) - kEdModePan == static_cast<int>(select_mode_);
+      CheckMenuItem(menu, i, MF_BYPOSITION | (current ? MF_CHECKED : MF_UNCHECKED));
+    }
+  }
+}
+
+void EditorPage::ShowSelectionMenu(POINT client) {
+  // "Actual size" of a resized layer is this menu's own entry.
+  constexpr UINT kLayerActualSize = 1;
+  HMENU menu = CreatePopupMenu();
+  const auto add = [&](int id) { AddItem(menu, id); };
+  if (layer_ && (layer_->place.width != layer_->bitmap.width() || layer_->place.height != layer_->bitmap.height())) {
+    AppendMenuW(menu, MF_STRING, kLayerActualSize, win::UiText(TextId::kMenuActualLayerSize));
+    AddSeparator(menu);
+  }
+  for (int id : {kEdCrop, kEdBlurSelection, kEdSpotlight, kEdSaveSelectionAs, kEdZoomSelection}) add(id);
+  AddSeparator(menu);
+  for (int id : {kEdCut, kEdCopy, kEdPaste, kEdDelete}) add(id);
+  if (!layer_) {
+    AddSeparator(menu);
+    for (int id : {kEdEmail, kEdPrint}) add(id);
+    AddSeparator(menu);
+    for (int id : {kEdSelectNone, kEdSelectionSize, kEdInvertSelection}) add(id);
+  }
+  UpdateMenu(menu);
+  POINT screen = client;
+  ClientToScreen(view_.hwnd(), &screen);
+  const UINT chosen =
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, window_.hwnd(), nullptr);
+  DestroyMenu(menu);
+  if (chosen == kLayerActualSize && layer_) {
+    const Rect old = layer_->place;
+    layer_->place.width = layer_->bitmap.width();
+    layer_->place.height = layer_->bitmap.height();
+    if (auto same = layer_->bitmap.Clone()) layer_shown_ = std::move(*same);
+    ComposeShown(old);
+    UpdateStatusBar();
+  } else if (chosen == kEdCopy && layer_) {
+    // The layer's copy takes the layer as it is shown, and remembers where it lies.
+    if (auto picture = LayerAtDisplayedSize()) CopyPicture(*picture, std::nullopt, layer_->place, true);
+  } else if (chosen) {
+    HandleCommand(static_cast<int>(chosen), 0);
   }
 }
 
 void EditorPage::OnViewContextMenu(POINT client) {
+  const POINT ip = view_.ImagePointAt(client);
+  if (layer_ || (selection_ && selection_->Contains(ip.x, ip.y))) {
+    ShowSelectionMenu(client);
+    return;
+  }
   HMENU menu = CreatePopupMenu();
   const auto add = [&](int id) { AddItem(menu, id); };
   if (HasDoneButton(finish_mode_)) {

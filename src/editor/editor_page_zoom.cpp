@@ -66,6 +66,9 @@ void EditorPage::ZoomCommand(int id, bool about_pointer) {
     case kEdActualSize:
       if (!view::SameZoom(view_.zoom(), 100)) view_.SetZoom(100);
       break;
+    case kEdZoomSelection:
+      ZoomToSelection();
+      break;
     default:
       if (id >= kEdZoom100 && id <= kEdZoom900) ZoomAboutPointer((id - kEdZoom100 + 1) * 100.0);
       break;

@@ -22,6 +22,8 @@ constexpr int kClickSlack = 2;   // a right click may move this much and still b
 view::IntRect ToIntRect(const RECT& r) { return view::IntRect{r.left, r.top, r.right, r.bottom}; }
 
 constexpr UINT_PTR kTouchZoomTimer = 1;
+constexpr UINT_PTR kAntsTimer = 2;
+constexpr UINT kAntsInterval = 150;
 
 // The gesture functions of Windows 7, looked up at run time so older systems still start.
 struct GestureApi {
@@ -209,6 +211,16 @@ void ImageViewControl::SetSelection(const std::optional<view::IntRect>& bounds, 
   if (hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
+void ImageViewControl::SetOutlineAnimated(bool animated) {
+  if (animated == outline_animated_ || !hwnd()) return;
+  outline_animated_ = animated;
+  if (animated) {
+    SetTimer(hwnd(), kAntsTimer, kAntsInterval, nullptr);
+  } else {
+    KillTimer(hwnd(), kAntsTimer);
+  }
+}
+
 void ImageViewControl::SetDimSelection(bool dim) {
   selection_.dim_outside = dim;
   if (has_selection_ && hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
@@ -293,6 +305,7 @@ void ImageViewControl::OnPaint(HDC dc, const RECT& dirty) {
   RECT label = LabelRect();
   RECT overlap;
   if (!label_.empty() && IntersectRect(&overlap, &label, &area_rect)) PaintLabel(mem);
+  if (listener_ && !empty()) listener_->OnViewPaintOverlay(mem);
   BitBlt(dc, area.left, area.top, area.width(), area.height(), mem, area.left, area.top, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
@@ -395,6 +408,24 @@ LRESULT ImageViewControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (OnGesture(reinterpret_cast<HGESTUREINFO>(lp))) return 0;
       break;
     case WM_TIMER:
+      if (wp == kAntsTimer) {
+        if (has_selection_) {
+          // Only the outline moves: repaint a band along the selection's border.
+          selection_.dash_phase = (selection_.dash_phase + 1) % 8;
+          const view::IntRect r = mapping_.ImageRectToView(selection_.bounds);
+          const RECT band[4] = {{r.left - 1, r.top - 1, r.right + 1, r.top + 2},
+                                {r.left - 1, r.bottom - 2, r.right + 1, r.bottom + 1},
+                                {r.left - 1, r.top - 1, r.left + 2, r.bottom + 1},
+                                {r.right - 2, r.top - 1, r.right + 1, r.bottom + 1}};
+          if (selection_.mask.empty()) {
+            for (const RECT& b : band) InvalidateRect(hwnd(), &b, FALSE);
+          } else {
+            const RECT all{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+            InvalidateRect(hwnd(), &all, FALSE);
+          }
+        }
+        return 0;
+      }
       if (wp == kTouchZoomTimer) {
         KillTimer(hwnd(), kTouchZoomTimer);
         const view::IntPoint c = touch_zoom_.centre();
@@ -416,7 +447,14 @@ LRESULT ImageViewControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETCURSOR:
       if (LOWORD(lp) == HTCLIENT) {
         HCURSOR c = nullptr;
-        if (drag_moved_) {
+        if (!drag_down_ && listener_) {
+          POINT pt;
+          GetCursorPos(&pt);
+          ScreenToClient(hwnd(), &pt);
+          c = listener_->OnViewCursor(pt);
+        }
+        if (c) {
+        } else if (drag_moved_) {
           c = win::GetProgramCursor(win::kCursorCloseHand);
         } else if (scrollable()) {
           c = win::GetProgramCursor(win::kCursorOpenHand);
@@ -497,6 +535,7 @@ LRESULT ImageViewControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_CAPTURECHANGED:
+      if (!drag_down_ && listener_) listener_->OnViewCaptureLost();
       drag_down_ = false;
       drag_moved_ = false;
       return 0;

@@ -41,6 +41,13 @@ class ImageViewListener {
   // Whether a touch gesture starting now may pinch-zoom and pan the view (no tool that needs the
   // touches for itself).
   virtual bool OnViewAllowsGestures() { return true; }
+  // The pointer over client point `client`, or null for the view's own (hand or arrow).
+  virtual HCURSOR OnViewCursor(POINT client) { return nullptr; }
+  // Draws over a freshly painted part of the view (the off-screen picture's device context, client
+  // coordinates) before it goes to the screen.
+  virtual void OnViewPaintOverlay(HDC dc) {}
+  // The left button's capture was taken away in the middle of a drag the listener runs.
+  virtual void OnViewCaptureLost() {}
 };
 
 class ImageViewControl final : public win::Window {
@@ -77,6 +84,8 @@ class ImageViewControl final : public win::Window {
   // The selection in image pixels (mask: kGray8 of the bounds' size, not owned), or none.
   void SetSelection(const std::optional<view::IntRect>& bounds, const Image* mask = nullptr);
   void SetDimSelection(bool dim);
+  // Marching ants: the outline's dashes move while a selection tool is active; still in pan mode.
+  void SetOutlineAnimated(bool animated);
   // A label painted at client (x, y) over the picture; empty for none.
   void SetLabel(const std::wstring& text, COLORREF colour, int x, int y);
 
@@ -112,6 +121,7 @@ class ImageViewControl final : public win::Window {
   view::RenderOptions options_;
   view::SelectionOverlay selection_;
   bool has_selection_ = false;
+  bool outline_animated_ = false;
   std::wstring label_;
   COLORREF label_colour_ = RGB(255, 0, 0);
   POINT label_at_{9, 2};

@@ -226,7 +226,7 @@ std::optional<SaveAsAnswer> RunSaveAsDialog(const SaveAsRequest& request) {
               OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   ofn.lpfnHook = StripHook;
   ofn.lCustData = reinterpret_cast<LPARAM>(&state);
-  const std::u16string title(Text(TextId::kSaveAs));
+  const std::u16string title(request.title.empty() ? Text(TextId::kSaveAs) : std::u16string_view(request.title));
   ofn.lpstrTitle = W16(title);
   if (!GetSaveFileNameW(&ofn)) return std::nullopt;
 

@@ -28,6 +28,7 @@ struct SaveAsRequest {
   PdfPageOptions pdf;
   ConstImageView preview;
   std::function<void(const PdfPageOptions&)> pdfChanged;
+  std::u16string title;                   // the dialog's title; empty for "另存为"
 };
 
 struct SaveAsAnswer {

@@ -107,6 +107,12 @@
 #define IDC_RESIZE_HEIGHT 4402
 #define IDC_RESIZE_STANDARD 4403
 
+// Selection size ("设置选择区域大小").
+#define IDD_SELECTION_SIZE 540
+#define IDC_SELSIZE_WIDTH 4701
+#define IDC_SELSIZE_HEIGHT 4702
+#define IDC_SELSIZE_STANDARD 4703
+
 // Canvas size and expand canvas ("画布大小", "扩展画布"): one template, two modes.
 #define IDD_CANVAS 531
 #define IDC_CANVAS_FIELDS_LABEL 4501
