@@ -24,7 +24,7 @@ trap 'rm -rf "$TMP"' EXIT
 in=$TMP/shot_3840x2160.bmp
 # A watermark with soft transparency.
 "$CONVERT" -size 320x120 xc:none -fill '#2060c0c0' -draw "roundrectangle 0,0 319,119 20,20" \
-  -fill white -pointsize 48 -gravity center -annotate 0 "Corvane" "$TMP/mark.png"
+  -fill white -draw "ellipse 160,60 120,40 0,360" "$TMP/mark.png"
 
 ours=("$CV" effects "$in" "$TMP/o.bmp" --fade 4 --fade-sides 15 --torn 10 --torn-sides 5 --frame 3
       --frame-colour 255 --shadow-shift 3 --shadow-blur 3 --shadow-dark 7 --watermark "$TMP/mark.png"
@@ -39,9 +39,13 @@ read -r a b < <(pair_ms "${ours[@]}" -- "${theirs[@]}")
 ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (a > 0 ? b / a : 0) }')
 printf '%-44s %8s %8s  %6sx\n' "task" "cvimage" "convert" "ratio"
 printf '%-44s %8s %8s  %6sx\n' "3840x2160 fade+torn+frame+shadow+watermark" "$a" "$b" "$ratio"
+# The routine alone: in a fresh process (its buffers are new memory, which costs page faults) and
+# again in the same process (memory the process already has, as in the running program).
 best=999999
 for ((i = 0; i < RUNS; i++)); do
   t=$("${ours[@]}" --time 2>&1 >/dev/null | sed -n 's/^effects: \([0-9.]*\) ms$/\1/p')
   best=$(awk -v a="$best" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
 done
-printf '%-44s %8s ms\n' "the effects alone (in-process, best)" "$best"
+warm=$("${ours[@]}" --time --repeat "$RUNS" 2>&1 >/dev/null | sed -n 's/^effects: \([0-9.]*\) ms$/\1/p')
+printf '%-44s %8s ms\n' "the effects alone, first run in a process" "$best"
+printf '%-44s %8s ms\n' "the effects alone, run again in the process" "$warm"

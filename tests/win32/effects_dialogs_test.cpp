@@ -173,7 +173,7 @@ TEST(EdgeEffectsDialog, SettingsModeResetAnchorAndStore) {
   EXPECT_FALSE(s.Get(prog::UseEffects));
   EXPECT_TRUE(s.Get(prog::UseTornEdge));
   EXPECT_EQ(s.Get(prog::FrameWidth), 3);
-  EXPECT_EQ(s.Get(prog::WatermarkPos), 3);
+  EXPECT_EQ(s.Get(prog::WatermarkPos), 6);  // reset too
   EXPECT_EQ(s.Get(prog::WatermarkX), -35);
 }
 

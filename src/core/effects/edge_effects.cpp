@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/effects/soft_shadow.h"
+#include "core/image/codec_internal.h"
 #include "core/image/transform.h"
 
 namespace cv::effects {
@@ -14,16 +17,28 @@ namespace {
 
 bool IsKey(const uint8_t* p, Bgra key) { return p[0] == key.b && p[1] == key.g && p[2] == key.r; }
 
-// Outside pixels carry the key colour as well as alpha 0, so later key tests see them too.
-void SetOutside(uint8_t* p, Bgra key) { p[0] = key.b, p[1] = key.g, p[2] = key.r, p[3] = 0; }
+// The routine's canvas: the colours in 24 bits (they become the result in place) and the alpha
+// in a plane of its own, so that no picture-sized buffer of 32 bits is needed. Alpha 0 is outside.
+struct Work {
+  Image colour;  // kBgr24
+  Image alpha;   // kGray8
+  int width() const { return colour.width(); }
+  int height() const { return colour.height(); }
+};
 
-void KeyToTransparent(Image& work, Bgra key) {
-  for (int y = 0; y < work.height(); ++y) {
-    uint8_t* p = work.row(y);
-    for (int x = 0; x < work.width(); ++x, p += 4) {
-      if (IsKey(p, key)) p[3] = 0;
-    }
+template <typename Fn>
+void ForPixels(Work& work, const Rect& area, Fn fn) {
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    uint8_t* c = work.colour.row(y) + 3 * area.x;
+    uint8_t* a = work.alpha.row(y) + area.x;
+    for (int x = 0; x < area.width; ++x, c += 3) fn(c, a[x]);
   }
+}
+
+void KeyToTransparent(Work& work, const Rect& area, Bgra key) {
+  ForPixels(work, area, [&](uint8_t* c, uint8_t& a) {
+    if (IsKey(c, key)) a = 0;
+  });
 }
 
 // The flattening rule of the editor, onto white, for one pixel and a given alpha.
@@ -32,20 +47,17 @@ inline void TowardWhite(uint8_t* p, int alpha) {
   for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(255 + (p[c] - 255) * alpha / 256);
 }
 
-void FadeEdges(Image& work, int fade_size, int sides, Bgra key) {
-  const int w = work.width();
-  const int h = work.height();
+void FadeEdges(Work& work, const Rect& pic, int fade_size, int sides, Bgra key) {
+  const int w = pic.width;
+  const int h = pic.height;
   const int length = FadeLength(w, h, fade_size);
   if (length <= 0 || !(sides & kAllSides) || w <= 4 || h <= 4) return;
   // Key pixels are transparent, and transparent lies on white.
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = work.row(y);
-    for (int x = 0; x < w; ++x, p += 4) {
-      if (IsKey(p, key) || p[3] == 0) p[0] = p[1] = p[2] = 255;
-      else TowardWhite(p, p[3]);
-      p[3] = 255;
-    }
-  }
+  ForPixels(work, pic, [&](uint8_t* c, uint8_t& a) {
+    if (IsKey(c, key) || a == 0) c[0] = c[1] = c[2] = 255;
+    else TowardWhite(c, a);
+    a = 255;
+  });
   // alpha[d] for the pixel d away from the side; the table stops where pixels stay as they are.
   const auto table = [&](int across, bool round_up) {
     std::vector<int> alpha;
@@ -61,16 +73,16 @@ void FadeEdges(Image& work, int fade_size, int sides, Bgra key) {
   const auto fade_rows = [&](bool from_top) {
     const std::vector<int> alpha = table(h, from_top);
     for (int d = 0; d < static_cast<int>(alpha.size()); ++d) {
-      uint8_t* p = work.row(from_top ? d : h - 1 - d);
-      for (int x = 0; x < w; ++x, p += 4) TowardWhite(p, alpha[d]);
+      uint8_t* p = work.colour.row(pic.y + (from_top ? d : h - 1 - d)) + 3 * pic.x;
+      for (int x = 0; x < w; ++x, p += 3) TowardWhite(p, alpha[d]);
     }
   };
   const auto fade_columns = [&](bool from_left) {
     const std::vector<int> alpha = table(w, !from_left);
     const int n = static_cast<int>(alpha.size());
     for (int y = 0; y < h; ++y) {
-      uint8_t* row = work.row(y);
-      for (int d = 0; d < n; ++d) TowardWhite(row + 4 * (from_left ? d : w - 1 - d), alpha[d]);
+      uint8_t* row = work.colour.row(pic.y + y) + 3 * pic.x;
+      for (int d = 0; d < n; ++d) TowardWhite(row + 3 * (from_left ? d : w - 1 - d), alpha[d]);
     }
   };
   if (sides & kSideTop) fade_rows(true);
@@ -79,20 +91,19 @@ void FadeEdges(Image& work, int fade_size, int sides, Bgra key) {
   if (sides & kSideBottom) fade_rows(false);
 }
 
-void ClearOutsideShapes(Image& work, const geo::Region& shapes, Bgra key) {
-  const geo::Region outside =
-      geo::Region::FromRect({0, 0, work.width(), work.height()}).Subtract(shapes);
-  for (const geo::Rect& r : outside.Rects()) {
-    for (int y = r.top; y < r.bottom; ++y) {
-      uint8_t* p = work.row(y) + 4 * r.left;
-      for (int x = r.left; x < r.right; ++x, p += 4) SetOutside(p, key);
-    }
+void ClearRects(Work& work, const Rect& pic, const std::vector<geo::Rect>& rects) {
+  for (const geo::Rect& r : rects) {
+    for (int y = r.top; y < r.bottom; ++y) std::memset(work.alpha.row(pic.y + y) + pic.x + r.left, 0, size_t(r.Width()));
   }
 }
 
-void TearEdges(Image& work, int size, int sides, uint64_t seed, Bgra key) {
-  const int w = work.width();
-  const int h = work.height();
+void ClearOutsideShapes(Work& work, const Rect& pic, const geo::Region& shapes) {
+  ClearRects(work, pic, geo::Region::FromRect({0, 0, pic.width, pic.height}).Subtract(shapes).Rects());
+}
+
+void TearEdges(Work& work, const Rect& pic, int size, int sides, uint64_t seed) {
+  const int w = pic.width;
+  const int h = pic.height;
   const TornDepths depths = PlanTornEdges(w, h, size, sides);
   EdgeRandom random(seed);
   const std::pair<EdgeSide, int> order[] = {
@@ -101,77 +112,48 @@ void TearEdges(Image& work, int size, int sides, uint64_t seed, Bgra key) {
     if (depth <= 0) continue;
     const int length = (side == kSideBottom || side == kSideTop) ? w : h;
     const auto outline = TornOutline(TornWalk(length, depth, random), side, depth, w, h);
-    const geo::Region strip = geo::Region::FromPolygon(outline, geo::FillRule::kWinding).ClipTo({0, 0, w, h});
-    for (const geo::Rect& r : strip.Rects()) {
-      for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* p = work.row(y) + 4 * r.left;
-        for (int x = r.left; x < r.right; ++x, p += 4) SetOutside(p, key);
-      }
-    }
+    ClearRects(work, pic, geo::Region::FromPolygon(outline, geo::FillRule::kWinding).ClipTo({0, 0, w, h}).Rects());
   }
 }
 
-// Every pixel within `reach` of a set pixel (the eight directions, repeated: a square around it).
-std::vector<uint8_t> Dilate(const std::vector<uint8_t>& set, int w, int h, int reach) {
-  std::vector<uint8_t> across(set.size());
+// The frame inside `area` of a canvas that has the room for it: every transparent pixel within `f`
+// of an opaque one (the eight directions, repeated: a square around it) becomes the frame colour.
+// The opaque set is grown across each row first, then down the columns with a running count.
+void PaintFrame(Work& work, const Rect& area, int f, Bgra colour) {
+  const int w = area.width;
+  const int h = area.height;
+  std::unique_ptr<uint8_t[]> across(new uint8_t[static_cast<size_t>(w) * h]);
   for (int y = 0; y < h; ++y) {
-    const uint8_t* s = &set[static_cast<size_t>(y) * w];
+    const uint8_t* p = work.alpha.row(area.y + y) + area.x;
     uint8_t* d = &across[static_cast<size_t>(y) * w];
     int count = 0;
-    for (int x = 0; x <= std::min(reach, w - 1); ++x) count += s[x];
+    for (int x = 0; x <= std::min(f, w - 1); ++x) count += p[x] != 0;
     for (int x = 0; x < w; ++x) {
       d[x] = count > 0;
-      if (x + reach + 1 < w) count += s[x + reach + 1];
-      if (x - reach >= 0) count -= s[x - reach];
+      if (x + f + 1 < w) count += p[x + f + 1] != 0;
+      if (x - f >= 0) count -= p[x - f] != 0;
     }
   }
-  std::vector<uint8_t> out(set.size());
   std::vector<int> counts(static_cast<size_t>(w));
-  for (int y = 0; y <= std::min(reach, h - 1); ++y) {
+  for (int y = 0; y <= std::min(f, h - 1); ++y) {
     const uint8_t* s = &across[static_cast<size_t>(y) * w];
     for (int x = 0; x < w; ++x) counts[x] += s[x];
   }
   for (int y = 0; y < h; ++y) {
-    uint8_t* d = &out[static_cast<size_t>(y) * w];
-    for (int x = 0; x < w; ++x) d[x] = counts[x] > 0;
-    if (y + reach + 1 < h) {
-      const uint8_t* s = &across[static_cast<size_t>(y + reach + 1) * w];
+    uint8_t* a = work.alpha.row(area.y + y) + area.x;
+    uint8_t* c = work.colour.row(area.y + y) + 3 * area.x;
+    for (int x = 0; x < w; ++x) {
+      if (counts[x] > 0 && a[x] == 0) c[3 * x] = colour.b, c[3 * x + 1] = colour.g, c[3 * x + 2] = colour.r, a[x] = 255;
+    }
+    if (y + f + 1 < h) {
+      const uint8_t* s = &across[static_cast<size_t>(y + f + 1) * w];
       for (int x = 0; x < w; ++x) counts[x] += s[x];
     }
-    if (y - reach >= 0) {
-      const uint8_t* s = &across[static_cast<size_t>(y - reach) * w];
+    if (y - f >= 0) {
+      const uint8_t* s = &across[static_cast<size_t>(y - f) * w];
       for (int x = 0; x < w; ++x) counts[x] -= s[x];
     }
   }
-  return out;
-}
-
-Result<Image> AddFrame(const Image& work, int f, Bgra colour, Bgra key) {
-  const int w = work.width() + 2 * f;
-  const int h = work.height() + 2 * f;
-  auto out = Image::Create(w, h, PixelFormat::kBgra32);
-  if (!out) return out;
-  out->set_resolution(work.resolution());
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = out->row(y);
-    for (int x = 0; x < w; ++x, p += 4) SetOutside(p, key);
-  }
-  for (int y = 0; y < work.height(); ++y) std::memcpy(out->row(y + f) + 4 * f, work.row(y), size_t(work.width()) * 4);
-  KeyToTransparent(*out, key);
-  std::vector<uint8_t> opaque(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* p = out->row(y);
-    for (int x = 0; x < w; ++x) opaque[static_cast<size_t>(y) * w + x] = p[4 * x + 3] != 0;
-  }
-  const std::vector<uint8_t> grown = Dilate(opaque, w, h, f);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = out->row(y);
-    const size_t base = static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x, p += 4) {
-      if (grown[base + x] && !opaque[base + x]) p[0] = colour.b, p[1] = colour.g, p[2] = colour.r, p[3] = 255;
-    }
-  }
-  return out;
 }
 
 Result<Image> ToBgra(ConstImageView v) {
@@ -240,44 +222,101 @@ Result<Image> ApplyEdgeEffects(ConstImageView picture, const EdgeEffectsOptions&
   if (picture.empty() || (picture.format() == PixelFormat::kIndexed8 && picture.palette().empty())) {
     return Fail("no picture");
   }
-  // 1. A working copy with alpha; a picture's own transparency is laid on white first.
-  Result<Image> work = Fail("");
-  if (picture.format() == PixelFormat::kBgra32) {
-    auto flat = Flatten(picture, Rgb(255, 255, 255));
-    if (!flat) return flat;
-    work = ConvertFormat(flat->view(), PixelFormat::kBgra32);
-  } else {
-    work = ConvertFormat(picture, PixelFormat::kBgra32);
-  }
-  if (!work) return work;
+  const int w = picture.width();
+  const int h = picture.height();
   const Bgra key = FromColorRef(o.key_colour);
   const bool torn = o.torn_size > 0 && (o.torn_sides & kAllSides);
+  const bool fade = o.fade_size > 0 && (o.fade_sides & kAllSides);
+  const int frame = o.frame_width > 0 && w > 2 && h > 2 ? o.frame_width : 0;
+  // Torn edges alone get a thin outline shadow.
+  const bool shadow = o.shadow_blur > 0 || torn;
+  const int shift = o.shadow_blur > 0 ? o.shadow_shift : 1;
+  const int radius = o.shadow_blur > 0 ? o.shadow_blur : 1;
+  const int intensity = o.shadow_blur > 0 ? std::clamp(o.shadow_darkness, 1, 10) * 10 : 100;
+  // 1. One canvas with room for the frame and the shadow from the start: every later step works in
+  //    place. Outside the picture is transparent.
+  const ShadowMargins room = shadow ? ShadowRoom(shift, radius) : ShadowMargins{};
+  const int origin = room.before + frame;
+  const int cw = w + 2 * frame + room.before + room.after;
+  const int ch = h + 2 * frame + room.before + room.after;
+  Work work;
+  {
+    auto colour = Image::Create(cw, ch, PixelFormat::kBgr24);
+    if (!colour) return colour;
+    auto alpha = Image::Create(cw, ch, PixelFormat::kGray8);
+    if (!alpha) return alpha;
+    work.colour = std::move(*colour);
+    work.alpha = std::move(*alpha);
+  }
+  work.colour.set_resolution(picture.resolution());
+  const Rect pic{origin, origin, w, h};
+  // A picture's own transparency is laid on white first; key pixels go now when a later step
+  // would take them out anyway and fading does not need them first.
+  const bool key_out_now = !fade && (frame > 0 || shadow);
+  {
+    std::vector<uint8_t> line(size_t(w) * 4);
+    const bool bgr = picture.format() == PixelFormat::kBgr24;
+    for (int y = 0; y < h; ++y) {
+      uint8_t* d = work.colour.row(y + origin) + 3 * origin;
+      uint8_t* a = work.alpha.row(y + origin) + origin;
+      std::memset(a, 255, size_t(w));
+      if (bgr) {
+        std::memcpy(d, picture.row(y), size_t(w) * 3);
+      } else {
+        detail::RowToBgra(picture, y, line.data());
+        const uint8_t* s = line.data();
+        for (int x = 0; x < w; ++x, s += 4) {
+          d[3 * x] = s[0], d[3 * x + 1] = s[1], d[3 * x + 2] = s[2];
+          TowardWhite(d + 3 * x, s[3]);
+        }
+      }
+      if (key_out_now) {
+        for (int x = 0; x < w; ++x) {
+          if (IsKey(d + 3 * x, key)) a[x] = 0;
+        }
+      }
+    }
+  }
   // 2. Fading edges.
-  if (o.fade_size > 0 && (o.fade_sides & kAllSides)) FadeEdges(*work, o.fade_size, o.fade_sides, key);
+  if (fade) FadeEdges(work, pic, o.fade_size, o.fade_sides, key);
   // 3. The capture's shapes again: fading painted their outside white.
-  if (shapes && (o.shadow_blur > 0 || torn)) ClearOutsideShapes(*work, *shapes, key);
+  if (shapes && shadow) ClearOutsideShapes(work, pic, *shapes);
   // 4, 5. Torn edges.
-  if (torn) TearEdges(*work, o.torn_size, o.torn_sides, o.seed, key);
+  if (torn) TearEdges(work, pic, o.torn_size, o.torn_sides, o.seed);
+  if (fade && (frame > 0 || shadow)) KeyToTransparent(work, pic, key);
   // 6. Frame.
-  if (o.frame_width > 0 && work->width() > 2 && work->height() > 2) {
-    auto framed = AddFrame(*work, o.frame_width, FromColorRef(o.frame_colour), key);
-    if (!framed) return framed;
-    work = std::move(framed);
+  const Rect framed{room.before, room.before, w + 2 * frame, h + 2 * frame};
+  if (frame > 0) PaintFrame(work, framed, frame, FromColorRef(o.frame_colour));
+  // 7, 8. Shadow, and everything onto the background, in place.
+  std::optional<Image> mask;
+  if (shadow) {
+    auto m = ShadowMask(work.alpha.view(), framed, shift, radius);
+    if (!m) return Fail(m.error());
+    mask = std::move(*m);
   }
-  // 7. Shadow; torn edges alone get a thin outline shadow.
-  if (o.shadow_blur > 0 || torn) {
-    KeyToTransparent(*work, key);
-    auto shadowed = o.shadow_blur > 0
-                        ? AddSoftShadow(work->view(), o.shadow_shift, o.shadow_blur, std::clamp(o.shadow_darkness, 1, 10) * 10)
-                        : AddSoftShadow(work->view(), 1, 1, 100);
-    if (!shadowed) return Fail(shadowed.error());
-    work = std::move(shadowed->image);
+  const Bgra bg = FromColorRef(o.background);
+  const int bgc[3] = {bg.b, bg.g, bg.r};
+  const uint32_t scale = static_cast<uint32_t>(intensity * 255 / 100);
+  for (int y = 0; y < ch; ++y) {
+    const uint8_t* m = mask ? mask->row(y) : nullptr;
+    const uint8_t* al = work.alpha.row(y);
+    uint8_t* d = work.colour.row(y);
+    for (int x = 0; x < cw; ++x, d += 3) {
+      if (al[x] == 255) continue;  // opaque pixels stay exactly as they are
+      uint8_t p[4] = {d[0], d[1], d[2], al[x]};
+      if (m) OverShadow(p, (m[x] * scale + 127) / 255, p);
+      const int a = p[3];
+      if (a == 255) {
+        d[0] = p[0], d[1] = p[1], d[2] = p[2];
+        continue;
+      }
+      // The editor's flattening rule.
+      for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(bgc[k] + (p[k] - bgc[k]) * a / 256);
+    }
   }
-  // 8. Onto the background.
-  auto out = Flatten(work->view(), FromColorRef(o.background));
-  if (!out) return out;
+  Image out = std::move(work.colour);
   // 9. Watermark.
-  ApplyWatermark(*out, o);
+  ApplyWatermark(out, o);
   return out;
 }
 

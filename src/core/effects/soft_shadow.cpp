@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace cv::effects {
@@ -45,84 +46,86 @@ void BlurMask(ImageView mask, int radius) {
     BoxLine(a.data(), b.data(), w, 1, k);
     BoxLine(b.data(), row, w, 1, k);
   }
-  // Columns, a band of rows at a time: sums run along y for every column at once.
+  // Columns: sums run down every column at once. Row y is overwritten once it is summed; the
+  // rows still to be taken off later are kept in a ring of k + 1 rows.
   const int window = 2 * k + 1;
   const uint32_t inv = (1u << 16) / static_cast<uint32_t>(window) + 1;
-  std::vector<uint8_t> tmp(static_cast<size_t>(w) * h);
+  const int ring_rows = k + 1;
+  std::unique_ptr<uint8_t[]> ring(new uint8_t[static_cast<size_t>(ring_rows) * w]);
   std::vector<uint32_t> sums(static_cast<size_t>(w));
   for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < h; ++y) std::memcpy(&tmp[static_cast<size_t>(y) * w], mask.row(y), w);
     std::fill(sums.begin(), sums.end(), 0u);
     for (int y = 0; y <= std::min(k, h - 1); ++y) {
-      const uint8_t* s = &tmp[static_cast<size_t>(y) * w];
+      const uint8_t* s = mask.row(y);
       for (int x = 0; x < w; ++x) sums[x] += s[x];
     }
     for (int y = 0; y < h; ++y) {
       uint8_t* d = mask.row(y);
+      uint8_t* saved = ring.get() + static_cast<size_t>(y % ring_rows) * w;
+      std::memcpy(saved, d, w);
       for (int x = 0; x < w; ++x) d[x] = static_cast<uint8_t>(std::min<uint32_t>(255, (sums[x] * inv) >> 16));
       const int add = y + k + 1;
       const int drop = y - k;
       if (add < h) {
-        const uint8_t* s = &tmp[static_cast<size_t>(add) * w];
+        const uint8_t* s = mask.row(add);
         for (int x = 0; x < w; ++x) sums[x] += s[x];
       }
       if (drop >= 0) {
-        const uint8_t* s = &tmp[static_cast<size_t>(drop) * w];
+        const uint8_t* s = ring.get() + static_cast<size_t>(drop % ring_rows) * w;
         for (int x = 0; x < w; ++x) sums[x] -= s[x];
       }
     }
   }
 }
 
+ShadowMargins ShadowRoom(int shift, int radius) {
+  const int reach = ShadowReach(radius);
+  shift = std::max(0, shift);
+  return {std::max(0, reach - shift), reach + shift};
+}
+
+Result<Image> ShadowMask(ConstImageView canvas, const Rect& content, int shift, int radius) {
+  auto mask = Image::Create(canvas.width(), canvas.height(), PixelFormat::kGray8);
+  if (!mask) return mask;
+  const Rect moved = Intersect(Rect{content.x + shift, content.y + shift, content.width, content.height},
+                               Rect{0, 0, canvas.width(), canvas.height()});
+  const bool plane = canvas.format() == PixelFormat::kGray8;
+  for (int y = moved.y; y < moved.y + moved.height; ++y) {
+    uint8_t* m = mask->row(y) + moved.x;
+    if (plane) {
+      std::memcpy(m, canvas.row(y - shift) + (moved.x - shift), size_t(moved.width));
+      continue;
+    }
+    const uint8_t* s = canvas.row(y - shift) + 4 * (moved.x - shift);
+    for (int x = 0; x < moved.width; ++x) m[x] = s[4 * x + 3];
+  }
+  BlurMask(mask->view(), radius);
+  return mask;
+}
+
 Result<Shadowed> AddSoftShadow(ConstImageView bgra, int shift, int radius, int intensity_percent) {
   if (bgra.empty() || bgra.format() != PixelFormat::kBgra32) return Fail("shadow needs a picture with alpha");
   shift = std::max(0, shift);
   radius = std::max(0, radius);
-  intensity_percent = std::clamp(intensity_percent, 0, 100);
-  const int reach = ShadowReach(radius);
-  const int before = std::max(0, reach - shift);
-  const int after = reach + shift;
-  const int w = bgra.width() + before + after;
-  const int h = bgra.height() + before + after;
-  auto mask = Image::Create(w, h, PixelFormat::kGray8);
-  if (!mask) return Fail(mask.error());
+  const uint32_t scale = static_cast<uint32_t>(std::clamp(intensity_percent, 0, 100) * 255 / 100);
+  const ShadowMargins room = ShadowRoom(shift, radius);
+  const int w = bgra.width() + room.before + room.after;
+  const int h = bgra.height() + room.before + room.after;
   auto out = Image::Create(w, h, PixelFormat::kBgra32);
   if (!out) return Fail(out.error());
   out->set_resolution(bgra.resolution());
-  const int mx = before + shift;
   for (int y = 0; y < bgra.height(); ++y) {
-    const uint8_t* s = bgra.row(y);
-    uint8_t* m = mask->row(y + mx) + mx;
-    for (int x = 0; x < bgra.width(); ++x) m[x] = s[x * 4 + 3];
+    std::memcpy(out->row(y + room.before) + 4 * room.before, bgra.row(y), size_t(bgra.width()) * 4);
   }
-  BlurMask(mask->view(), radius);
-  const uint32_t scale = static_cast<uint32_t>(intensity_percent * 255 / 100);
+  const Rect content{room.before, room.before, bgra.width(), bgra.height()};
+  auto mask = ShadowMask(out->view(), content, shift, radius);
+  if (!mask) return Fail(mask.error());
   for (int y = 0; y < h; ++y) {
     const uint8_t* m = mask->row(y);
     uint8_t* d = out->row(y);
-    const int sy = y - before;
-    const uint8_t* s = (sy >= 0 && sy < bgra.height()) ? bgra.row(sy) : nullptr;
-    for (int x = 0; x < w; ++x, d += 4) {
-      const uint32_t shadow = (m[x] * scale + 127) / 255;
-      const int sx = x - before;
-      const uint8_t* p = (s && sx >= 0 && sx < bgra.width()) ? s + sx * 4 : nullptr;
-      const uint32_t a = p ? p[3] : 0;
-      if (a == 255) {
-        std::memcpy(d, p, 4);
-        continue;
-      }
-      // The picture over black: the shadow only shows through what the picture leaves uncovered.
-      const uint32_t under = shadow * (255 - a) / 255;
-      const uint32_t total = a + under;
-      d[3] = static_cast<uint8_t>(total);
-      if (total == 0) {
-        d[0] = d[1] = d[2] = 0;
-        continue;
-      }
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(p ? p[c] * a / total : 0);
-    }
+    for (int x = 0; x < w; ++x, d += 4) OverShadow(d, (m[x] * scale + 127) / 255, d);
   }
-  return Shadowed{std::move(*out), Point{before, before}};
+  return Shadowed{std::move(*out), Point{room.before, room.before}};
 }
 
 }  // namespace cv::effects

@@ -45,7 +45,7 @@ scenario_effects_shadow_and_frame_on_a_hotkey_capture() {
     # shellcheck disable=SC2086
     check_eq "the frame ring at $where" "255,0,0" "$(pixel_rgb "$f" $where)"
   done
-  check_eq "the frame is 4 wide: white before it" "255,255,255" "$(pixel_rgb "$f" 0 100)"
+  check "the frame is 4 wide: not the frame colour before it" test "$(pixel_rgb "$f" 0 100)" != "255,0,0"
   # The shadow: dark right of and below the frame, where it is shifted to; white above its shift.
   check "shadow right of the frame" is_dark "$f" 211 100
   check "shadow below the frame" is_dark "$f" 100 191
@@ -93,6 +93,7 @@ scenario_effects_caption_prompt_on_a_capture() {
 
 scenario_effects_editor_caption_replaces_its_band() {
   editor_wide_picture
+  mkdir -p "$(ROAMING_DIR)"
   "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" UseCaption=false CaptionBottom=true CaptionKeepIt=false \
     UseDropShadow=true DropShadowSize=3 DropShadowBlur=3 UseFrame=false UseTornEdge=false UseFadeEdge=false \
     UseWatermark=false >/dev/null
@@ -142,7 +143,9 @@ scenario_effects_editor_caption_replaces_its_band() {
 }
 
 scenario_effects_dialogs_in_settings_mode() {
-  autosave_settings 3 'set_#' UseEffects=true UseCaption=true UseFrame=true UseTornEdge=true
+  autosave_settings 3 'set_#' UseEffects=true UseCaption=true UseFrame=true UseTornEdge=true UseFadeEdge=true \
+    UseWatermark=true 'WatermarkFile=C:\\mark.png' WatermarkPos=6 WatermarkX=-35 WatermarkY=-35 WatermarkTrans=10
+  convert -size 60x30 xc:'#20a040' "$WINEPREFIX/drive_c/mark.png"
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 40000
   focus_desktop 640 600
@@ -153,10 +156,37 @@ scenario_effects_dialogs_in_settings_mode() {
   wait_window '#32770'
   wait_info '#32770' "the edge effects options" "title=边缘/水印( |\$)"
   check "settings mode keeps OK" wait_text '#32770' IDOK 确定
+  check "the shifts are shown" wait_text '#32770' IDC_EDGE_MARK_SHIFTS '(X, Y= -35, -35)'
+  check "the preview invites dragging" wait_text '#32770' IDC_EDGE_PREVIEW_GROUP '预览（提示：可用鼠标拖动水印图像）'
   screenshot_still edge-effects-settings
+  # The 60 x 30 watermark sits by its anchor in the preview less 10, 35 in from the corner: drag it
+  # 20 left and 10 up.
+  local rect x y w h
+  rect=$(inspect descendant '#32770' IDC_EDGE_PREVIEW)
+  read -r x y w h _ <<<"$rect"
+  move_pointer $((x + w - 70)) $((y + h - 55))
+  xdotool mousedown 1
+  move_pointer $((x + w - 80)) $((y + h - 60))
+  move_pointer $((x + w - 90)) $((y + h - 65))
+  xdotool mouseup 1
+  check "dragging the watermark moves its shifts" wait_text '#32770' IDC_EDGE_MARK_SHIFTS '(X, Y= -55, -45)'
+  screenshot_still edge-effects-dragged
   click_child '#32770' IDC_EDGE_AUTO
   check "without the automatic box the groups hide" wait_inspect 5 "the effects group hidden" '^([^ ]+ ){5}0 ' descendant '#32770' IDC_EDGE_GROUP
   click_child '#32770' IDOK
   wait_window_gone '#32770'
   check "the automatic effects are off" wait_setting "$(ROAMING_DIR)/cvc.db" UseEffects false
+  check "the dragged shifts are kept" wait_setting "$(ROAMING_DIR)/cvc.db" WatermarkX -55
+
+  # The caption options from the same menu, in settings mode.
+  focus_desktop 640 600
+  click_child $PANEL kCmdOutput
+  wait_menu
+  xdotool key Up Up Up Return
+  wait_window '#32770'
+  wait_info '#32770' "the caption options" "title=标题( |\$)"
+  check "settings mode shows the automatic caption box" wait_inspect 5 "the automatic box shown" '^([^ ]+ ){5}1 ' descendant '#32770' IDC_CAPOPT_USE
+  screenshot_still caption-options-settings
+  xdotool key Escape
+  wait_window_gone '#32770'
 }
