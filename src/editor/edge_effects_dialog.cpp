@@ -260,6 +260,7 @@ void EdgeEffectsDialog::UpdateVisibility() {
     const bool on = groups && Checked(g.box);
     for (int id : g.controls) ShowWindow(Item(id), on ? SW_SHOW : SW_HIDE);
   }
+  if (choices_.watermark) LoadWatermark();
   SetText(IDC_EDGE_PREVIEW_GROUP,
           win::UiText(choices_.watermark && mark_ ? TextId::kPreviewDragHint : TextId::kPreviewGroup));
   RenderPreview();
