@@ -1,5 +1,5 @@
 // Encoding and decoding a screenshot-like picture as JPEG and PNG, Lanczos reduction, rotation by
-// any angle and colour reduction.
+// any angle, colour reduction and the edge effects.
 //   bench_image [--screenshots DIR] [benchmark options]
 //   bench_image --write-samples DIR   (writes shot_1920x1080.bmp and shot_3840x2160.bmp)
 // --screenshots takes the pictures from DIR/1920x1080.png and DIR/3840x2160.png (real screenshots,
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/base/utf.h"
+#include "core/effects/edge_effects.h"
 #include "core/image/codec.h"
 #include "core/image/quantize.h"
 #include "core/image/resample.h"
@@ -144,6 +145,32 @@ void BM_Reduce4K(benchmark::State& state) {
   Label(state, img, 0);
 }
 BENCHMARK(BM_Reduce4K)->Arg(256)->Arg(16)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The whole edge-effect chain on a 4K screenshot: fading edges, torn edges, frame, shadow and a
+// watermark. Args: torn edges (0, 1).
+void BM_EdgeEffects4K(benchmark::State& state) {
+  const cv::Image& img = Shot(3840, 2160);
+  cv::Image mark = std::move(cv::Image::Create(320, 120, cv::PixelFormat::kBgra32).value());
+  for (int y = 0; y < mark.height(); ++y) {
+    uint8_t* p = mark.row(y);
+    for (int x = 0; x < mark.width(); ++x, p += 4) p[0] = 192, p[1] = 96, p[2] = 32, p[3] = 192;
+  }
+  cv::effects::EdgeEffectsOptions o;
+  o.fade_size = 4;
+  o.fade_sides = cv::effects::kAllSides;
+  if (state.range(0)) o.torn_size = 10, o.torn_sides = cv::effects::kSideBottom | cv::effects::kSideRight;
+  o.frame_width = 3;
+  o.shadow_shift = 3;
+  o.shadow_blur = 3;
+  o.watermark = &mark;
+  for (auto _ : state) {
+    auto out = cv::effects::ApplyEdgeEffects(img, o);
+    if (!out) std::abort();
+    benchmark::DoNotOptimize(out->pixels());
+  }
+  Label(state, img, 0);
+}
+BENCHMARK(BM_EdgeEffects4K)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int WriteSamples(const char* dir) {
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {

@@ -26,6 +26,12 @@ const Verb kVerbs[] = {
                 "    the image as a new page of a TIFF file. --png-threads 0 takes the processor's\n"
                 "    count; --png-deflater zlib writes the image data with zlib alone, for comparison.",
      RunConvert},
+    {"effects", "effects IN OUT [--fade N] [--fade-sides N] [--torn N] [--torn-sides N] [--frame N]\n"
+                "        [--frame-colour 0xBBGGRR] [--shadow-shift N] [--shadow-blur N] [--shadow-dark N]\n"
+                "        [--watermark FILE [--watermark-pos 0-6] [--watermark-x N] [--watermark-y N]\n"
+                "        [--watermark-opacity 1-10] [--watermark-shadow]] [--seed N] [--time [--repeat N]]\n"
+                "    The edge effects in their order; sides are bits: bottom 1, top 2, right 4, left 8.\n"
+                "    --time prints the effects' own time, the best of --repeat runs.", RunEffects},
     {"info", "info FILE [--page N]\n    Format, size, pixel layout, resolution, pages and JPEG quality.", RunInfo},
     {"pdf", "pdf IN... OUT.pdf [--page-size image|a4|letter] [--quality 0-3] [--gray] [--portrait]\n"
             "        [--no-center] [--margin N] [--top N] [--bottom N] [--left N] [--right N]\n"

@@ -16,7 +16,8 @@ struct Verb {
 
 int RunConvert(const Args& args);
 int RunInfo(const Args& args);
-int RunPdf(const Args& args);   // pdf_verb.cpp
-int RunJoin(const Args& args);  // join_verb.cpp
+int RunPdf(const Args& args);      // pdf_verb.cpp
+int RunJoin(const Args& args);     // join_verb.cpp
+int RunEffects(const Args& args);  // effects_verb.cpp
 
 }  // namespace cvimage

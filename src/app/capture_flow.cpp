@@ -17,6 +17,7 @@
 #include "core/capture/os_rules.h"
 #include "core/capture/window_object.h"
 #include "core/image/transform.h"
+#include "editor/capture_finishing.h"
 #include "editor/editor_window.h"
 
 namespace cv::app {
@@ -234,9 +235,40 @@ Result<Image> CaptureFlow::CutWindowImage(ConstImageView frozen, const ShapeCut&
   return canvas;
 }
 
-std::optional<output::CaptureResult> CaptureFlow::FinishImage(output::CaptureResult result) {
-  const auto& s = settings();
-  // Captions and the automatic edge effects join the image here once the editor's effects exist.
+std::optional<output::CaptureResult> CaptureFlow::FinishImage(output::CaptureResult result, bool from_repeat,
+                                                             bool without_torn_edge) {
+  AppSettings& app = host_.Settings();
+  auto& s = app.program;
+  pending_caption_.clear();
+  if (s.Get(prog::UseCaption)) {
+    editor::CaptionPrompt prompt;
+    prompt.owner = host_.PanelWindow();
+    prompt.own_taskbar_button = true;
+    prompt.from_repeat = from_repeat;
+    prompt.offer = caption_record_.user_text;
+    pending_caption_ = editor::AskCaptionText(app, prompt);
+  }
+  // The capture's shapes count only for the picture they were cut for.
+  const geo::Size size{result.image.width(), result.image.height()};
+  if (shape_regions_.result_rect() && shape_regions_.result_rect()->GetSize() == size) {
+    for (const geo::Region& r : shape_regions_.regions()) result.shapes = result.shapes.Union(r);
+    result.shapes_size = size;
+  }
+  {
+    const bool torn = s.Get(prog::UseTornEdge);
+    if (without_torn_edge) s.Set(prog::UseTornEdge, false);
+    editor::ApplyAutoEffects(result.image, s, kWhite, result.effects_background, false,
+                             result.shapes.IsEmpty() ? nullptr : &result.shapes);
+    s.Set(prog::UseTornEdge, torn);
+  }
+  effects::CaptionBand band;
+  if (editor::DrawAutoCaption(result.image, s, pending_caption_, false, band)) {
+    caption_record_.user_text = band.user_text;
+    caption_record_.bottom = band.bottom;
+    caption_record_.height_before = band.height_before;
+    caption_record_.height_after = band.height_after;
+  }
+  result.caption = band;
   const int dpi = CaptureDpi(s.Get(prog::UseScreenDPI), s.Get(prog::DPI), capture::CurrentSystemFacts().screen_dpi);
   result.image.set_resolution(Resolution{static_cast<double>(dpi), static_cast<double>(dpi)});
   PlayCaptureSound();
@@ -314,7 +346,7 @@ std::optional<output::CaptureResult> CaptureFlow::TakeRepeatCapture() {
       output::CaptureResult r;
       r.image = std::move(*cut);
       r.effects_background = kEffectsBlue;
-      result = FinishImage(std::move(r));
+      result = FinishImage(std::move(r), true, repeat_.kind == RepeatKind::kFreehand);
       if (result) result->whole_area = true;
     }
   }

@@ -75,7 +75,11 @@ class CaptureFlow {
   std::optional<output::CaptureResult> WindowObjectMode();
   std::optional<output::CaptureResult> RectangleMode();
   std::optional<output::CaptureResult> FreehandMode();
-  std::optional<output::CaptureResult> FinishImage(output::CaptureResult result);
+  // The finishing steps every mode runs on its picture: the caption prompt, the automatic edge
+  // effects and the automatic caption band. A repeat offers the last caption again; the repeat of
+  // an outline leaves the torn edge out.
+  std::optional<output::CaptureResult> FinishImage(output::CaptureResult result, bool from_repeat = false,
+                                                   bool without_torn_edge = false);
   Result<Image> CutWindowImage(ConstImageView frozen, const ShapeCut& cut, uint32_t fill);
   void Deliver(std::optional<output::CaptureResult> result);
   TProgramSettings& settings() { return host_.Settings().program; }
@@ -87,6 +91,7 @@ class CaptureFlow {
   RepeatRecord repeat_;
   ShapeRegions shape_regions_;
   CaptionRecord caption_record_;
+  std::u16string pending_caption_;  // empty: no caption; "~": a band without user text
 };
 
 }  // namespace cv::app

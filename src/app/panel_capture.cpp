@@ -61,6 +61,7 @@ class PanelDeliveryHost final : public output::DeliveryHost {
     if (!editor_window.Create()) return false;
     host.Attach(&editor_window);
     editor_window.page().LoadCapture(std::move(result.image));
+    editor_window.page().SetCaptureRecords(result.caption, result.shapes, result.shapes_size);
     editor_window.page().SetFinishMode(destination);
     editor_window.ShowModal();
     // A done button that opened a folder or started the after-save program leaves that in front.

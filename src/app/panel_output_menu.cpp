@@ -9,6 +9,8 @@
 #include "common/text.h"
 #include "core/output/destinations.h"
 #include "core/output/file_naming.h"
+#include "editor/caption_options_dialog.h"
+#include "editor/edge_effects_dialog.h"
 #include "common/ui_text.h"
 
 namespace cv::app {
@@ -49,10 +51,9 @@ HMENU TMainPanel::MakeOutputMenu(bool for_tray) {
     AppendMenuW(menu, MF_STRING | (state.copyToClipboardChecked ? MF_CHECKED : 0), kCopyToClipboard,
                 win::UiText(TextId::kCopyToClipboardCaption));
   }
-  // The caption and effect settings dialogs come with the editor's effects.
-  AppendMenuW(menu, MF_STRING | MF_GRAYED | (state.captionChecked ? MF_CHECKED : 0), kCaption,
+  AppendMenuW(menu, MF_STRING | (state.captionChecked ? MF_CHECKED : 0), kCaption,
               win::UiText(TextId::kCaptionMenuCaption));
-  AppendMenuW(menu, MF_STRING | MF_GRAYED | (state.effectsChecked ? MF_CHECKED : 0), kEffects,
+  AppendMenuW(menu, MF_STRING | (state.effectsChecked ? MF_CHECKED : 0), kEffects,
               win::UiText(TextId::kEffectsMenuCaption));
   if (state.previewVisible) {
     AppendMenuW(menu, MF_STRING | (state.previewChecked ? MF_CHECKED : 0), kPreview,
@@ -81,6 +82,16 @@ bool TMainPanel::HandleOutputMenuChoice(UINT id) {
     case kPreview:
       s.Set(prog::PreviewInEditor, !s.Get(prog::PreviewInEditor));
       return true;
+    case kCaption: {
+      editor::CaptionOptionsDialog dialog(settings_, editor::CaptionOptionsDialog::Mode::kSettings);
+      if (dialog.ShowModal(hwnd()) && win::Flags().ready) SaveSettings();
+      return true;
+    }
+    case kEffects: {
+      editor::EdgeEffectsDialog dialog(settings_, editor::EdgeEffectsDialog::Mode::kSettings);
+      if (dialog.ShowModal(hwnd()) && win::Flags().ready) SaveSettings();
+      return true;
+    }
     default:
       return false;
   }

@@ -6,6 +6,7 @@
 #include "common/input_box.h"
 #include "common/message_box.h"
 #include "common/ui_text.h"
+#include "editor/edge_effects_dialog.h"
 #include "editor/image_dialog_parts.h"
 
 namespace cv::editor {
@@ -64,12 +65,10 @@ bool CanvasDialog::OnInit() {
   SetText(kHeightId, std::to_wstring(std::max(0, choice_.fields.height)));
   if (!IsValidAnchor(choice_.anchor)) choice_.anchor = kCentreAnchor;
   SetChecked(kFirstAnchorId + choice_.anchor - 1, true);
-  SetChecked(IDC_CANVAS_EDGE, false);
-  // The edge effects and the screen colour picker come with their own features.
-  Enable(IDC_CANVAS_EDGE, false);
-  Enable(IDC_CANVAS_EDGE_OPTIONS, false);
+  SetChecked(IDC_CANVAS_EDGE, choice_.edge_effects);
+  Enable(IDC_CANVAS_EDGE_OPTIONS, edge_settings != nullptr);
+  // The screen colour picker comes with its own feature.
   Enable(IDC_CANVAS_PICK, false);
-  choice_.edge_effects = false;
   hints_ = CreateHintWindow(hwnd());
   AddHint(hints_, hwnd(), IDC_CANVAS_COLOUR, win::UiText(TextId::kBackgroundColourHint));
   AddHint(hints_, hwnd(), IDC_CANVAS_PICK, win::UiText(TextId::kPickScreenBackgroundHint));
@@ -99,6 +98,11 @@ bool CanvasDialog::OnCommand(int id, int code, HWND) {
   }
   if (id >= kFirstAnchorId && id < kFirstAnchorId + 9 && code == BN_CLICKED) {
     choice_.anchor = id - kFirstAnchorId + 1;
+    return true;
+  }
+  if (id == IDC_CANVAS_EDGE_OPTIONS && code == BN_CLICKED && edge_settings) {
+    EdgeEffectsDialog options(*edge_settings, EdgeEffectsDialog::Mode::kEditor);
+    if (options.ShowModal(hwnd())) SetChecked(IDC_CANVAS_EDGE, true);
     return true;
   }
   if (id == IDC_CANVAS_COLOUR && code == BN_CLICKED) {

@@ -7,6 +7,7 @@
 //   if (d.ShowModal(owner) && d.changes()) ... d.canvas(), d.anchor(), d.colour() ...
 #include <windows.h>
 
+#include "common/app_settings.h"
 #include "common/dialog.h"
 #include "core/image/canvas.h"
 #include "resources/dialog_ids.h"
@@ -30,6 +31,8 @@ class CanvasDialog final : public win::Dialog {
 
   bool ShowModal(HWND owner);
   bool Open(HWND owner);  // the tests
+  // The settings the edge options button edits (no button without them).
+  AppSettings* edge_settings = nullptr;
 
   const Choice& choice() const { return choice_; }
   // False when OK would change nothing: the same size, or nothing to add and no edge effects.

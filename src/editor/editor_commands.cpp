@@ -92,7 +92,7 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdAdjustColours, win::UiText(TextId::kCommandAdjustColours), L"Ctrl+E", kImgNone, kLater},
     {kEdPicker, win::UiText(TextId::kScreenPicker), L"Ctrl+Shift+P", kImgPicker, kLater},
     // Effects and tools
-    {kEdEdge, win::UiText(TextId::kCommandEdge), L"G", kImgEdge, kLater},
+    {kEdEdge, win::UiText(TextId::kCommandEdge), L"G", kImgEdge, kWorks},
     {kEdReflection, win::UiText(TextId::kCommandReflection), L"F", kImgNone, kLater},
     {kEdBlackWhite, win::UiText(TextId::kCommandBlackWhite), L"", kImgNone, kLater},
     {kEdOldPhoto, win::UiText(TextId::kCommandOldPhoto), L"", kImgNone, kLater},
@@ -103,7 +103,7 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdBlurSelection, win::UiText(TextId::kCommandBlurSelection), L"B", kImgBlur, kWorks},
     {kEdSpotlight, win::UiText(TextId::kCommandSpotlight), L"O", kImgSpotlight, kLater},
     {kEdDraw, win::UiText(TextId::kCommandDraw), L"D", kImgDraw, kLater},
-    {kEdCaption, win::UiText(TextId::kCommandCaption), L"T", kImgCaption, kLater},
+    {kEdCaption, win::UiText(TextId::kCommandCaption), L"T", kImgCaption, kWorks},
     {kEdRecorder, win::UiText(TextId::kScreenRecorder), L"", kImgRecorder, kLater},
     {kEdSettings, win::UiText(TextId::kCommandSettings), L"F12", kImgSettings, kWorks},
     {kEdHelp, win::UiText(TextId::kHelp), L"", kImgNone, kLater},

@@ -559,6 +559,8 @@ bool EditorPage::HandleCommand(int id, int code) {
     case kEdCanvasSize: CanvasCommand(false); break;
     case kEdExpandCanvas: CanvasCommand(true); break;
     case kEdColourCount: ColourCountCommand(); break;
+    case kEdCaption: CaptionCommand(); break;
+    case kEdEdge: EdgeCommand(); break;
     default:
       if (id >= kEdReduce256 && id <= kEdReduce2) {
         ReduceColoursCommand(256 >> (id - kEdReduce256));

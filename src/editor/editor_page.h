@@ -15,6 +15,8 @@
 #include "common/look.h"
 #include "common/tool_button.h"
 #include "common/window.h"
+#include "core/effects/caption_layout.h"
+#include "core/geometry/region.h"
 #include "core/image/codec.h"
 #include "core/output/external_editors.h"
 #include "core/output/office_targets.h"
@@ -66,6 +68,13 @@ class EditorPage final : public win::Window, public ImageViewListener {
   void OpenCommand();
   bool view_empty() const { return doc_.empty(); }
   const Image& image() const { return doc_.image(); }
+
+  // What the capture left with its picture: the caption band drawn on it, and the shapes of the
+  // captured windows or outline (for a picture of `shapes_size`). Another picture drops them.
+  void SetCaptureRecords(effects::CaptionBand band, geo::Region shapes, geo::Size shapes_size);
+  // Applies the edge effects as set to the page's picture (the edge command after its dialog, and
+  // the expand-canvas command before expanding). False when nothing changed.
+  bool ApplyEdgeEffectsToPage(bool save_undo);
 
   // Finish mode: hides Open, Save As and the Office button and shows the destination's done button.
   void SetFinishMode(Destination destination);
@@ -293,6 +302,9 @@ class EditorPage final : public win::Window, public ImageViewListener {
   void RefreshHandles();
   void EdgeDragMove(POINT client, bool final);
   void EdgeDragXor();
+  // Caption and edge effects (editor_page_effects.cpp)
+  void CaptionCommand();
+  void EdgeCommand();
 
   // Office (editor_page_office.cpp)
   void ApplyOfficeFace(win::ToolButton& button) const;
@@ -309,6 +321,10 @@ class EditorPage final : public win::Window, public ImageViewListener {
 
   EditorWindow& window_;
   EditorHost& host_;
+  // The last caption band on this page and the capture's shapes (SetCaptureRecords).
+  effects::CaptionBand caption_band_;
+  geo::Region capture_shapes_;
+  geo::Size capture_shapes_size_;
 
   // The page's state.
   EditorDocument doc_;

@@ -173,6 +173,7 @@ bool EditorPage::OpenFile(const std::u16string& path, bool ask, bool report) {
 }
 
 void EditorPage::LoadPage(view::LoadedPage page, const std::u16string& path) {
+  SetCaptureRecords({}, {}, {});
   loading_ = true;
   ResetSelectionState();
   doc_.SetPage(std::move(page), path);
@@ -185,6 +186,7 @@ void EditorPage::LoadPage(view::LoadedPage page, const std::u16string& path) {
 
 void EditorPage::LoadCapture(Image image) {
   ResetSelectionState();
+  SetCaptureRecords({}, {}, {});
   doc_.SetCapture(std::move(image));
   external_file_.clear();
   RefreshTitle();

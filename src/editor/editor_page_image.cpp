@@ -75,6 +75,7 @@ void EditorPage::CanvasCommand(bool expand) {
   start.colour = SettingColour(s.Get(prog::ExpandCanvasColor));
   start.edge_effects = s.Get(prog::ExpandCanvasUseEdgeEffects);
   CanvasDialog dialog(expand ? CanvasDialog::Mode::kExpand : CanvasDialog::Mode::kCanvasSize, image, start);
+  dialog.edge_settings = &host_.Settings();
   window_.SetDialogOpen(true);
   const bool ok = dialog.ShowModal(MessageOwner());
   window_.SetDialogOpen(false);
@@ -89,10 +90,13 @@ void EditorPage::CanvasCommand(bool expand) {
   s.Set(prog::ExpandCanvasPos, c.anchor);
   // The canvas-size mode needs both sides; expanding needs something to add.
   if (!expand && (c.fields.width <= 0 || c.fields.height <= 0)) return;
+  // The edge effects first, as a step of their own; the canvas then grows around the result.
+  if (expand && c.edge_effects) ApplyEdgeEffectsToPage(true);
   if (expand && c.fields.width == 0 && c.fields.height == 0) return;
   Result<Image> placed = [&]() -> Result<Image> {
     WaitCursor wait;
-    auto canvas = dialog.canvas();
+    // Measured on the picture as it is now: the edge effects may have grown it.
+    auto canvas = expand ? ExpandedCanvasSize({doc_.image().width(), doc_.image().height()}, c.fields) : dialog.canvas();
     if (!canvas) return Error{canvas.error()};
     return ResizeCanvas(doc_.image(), *canvas, c.anchor, FromColorRef(c.colour));
   }();

@@ -178,8 +178,10 @@ scenario_overlay_freehand() {
   check "repeat writes a second file" wait_for_shot free_2.png
   check "with the same outline" same_area "$WINEPREFIX/drive_c/shots/free_2.png" "$f" "${w}x${h}+0+0"
 
-  # A loop dragged with the button held, released where it began; with edge effects on, the outside
-  # is the effects blue.
+  # A loop dragged with the button held, released where it began. With edge effects on, the capture
+  # fills the outside with the effects blue and the effects take it out again: the drop shadow
+  # (shift 3, blur 3, reaching 6) follows the loop on white, 3 pixels more on the left and top and 9
+  # on the right and bottom.
   inspect send $PANEL CVQuitNow
   inspect wait-gone $PANEL 10000
   autosave_settings 3 'loop_#' AutoSerial=1 UseEffects=1 UseDropShadow=1
@@ -196,8 +198,8 @@ scenario_overlay_freehand() {
   xdotool mouseup 1
   check "releasing near the start finishes the loop" wait_for_shot loop_1.png
   f="$WINEPREFIX/drive_c/shots/loop_1.png"
-  check "the loop's middle is the screen" same_area "$f" "$E2E_OUT/free-before.png" 80x80+60+50 80x80+250+210
-  check_eq "its outside corner is the effects blue" "srgb(17,77,177)" "$(pixel_of "$f" 2 2)"
+  check "the loop's middle is the screen" same_area "$f" "$E2E_OUT/free-before.png" 80x80+63+53 80x80+250+210
+  check_eq "its outside corner is white: the blue was taken out" "srgb(255,255,255)" "$(pixel_of "$f" 5 5)"
 
   # A double click closes an outline of three corners or more; Enter adds the pointer as a corner
   # and closes it too.
@@ -212,7 +214,7 @@ scenario_overlay_freehand() {
   check "a double click closes the outline" wait_for_shot loop_2.png
   local w h
   read -r w h <<<"$(identify -format '%w %h' "$WINEPREFIX/drive_c/shots/loop_2.png" 2>/dev/null)"
-  check "with the double-clicked corner in it (${w}x$h)" test "${w:-0}" -ge 199 -a "${w:-0}" -le 201 -a "${h:-0}" -ge 149 -a "${h:-0}" -le 151
+  check "with the double-clicked corner in it (${w}x$h, the shadow's 12 included)" test "${w:-0}" -ge 211 -a "${w:-0}" -le 213 -a "${h:-0}" -ge 161 -a "${h:-0}" -le 163
   start_overlay kCmdFreehand
   for p in "150 120" "350 120"; do
     # shellcheck disable=SC2086
@@ -223,7 +225,7 @@ scenario_overlay_freehand() {
   xdotool key Return
   check "Enter closes the outline" wait_for_shot loop_3.png
   read -r w h <<<"$(identify -format '%w %h' "$WINEPREFIX/drive_c/shots/loop_3.png" 2>/dev/null)"
-  check "with the pointer as its last corner (${w}x$h)" test "${w:-0}" -ge 199 -a "${w:-0}" -le 201 -a "${h:-0}" -ge 199 -a "${h:-0}" -le 201
+  check "with the pointer as its last corner (${w}x$h, the shadow's 12 included)" test "${w:-0}" -ge 211 -a "${w:-0}" -le 213 -a "${h:-0}" -ge 211 -a "${h:-0}" -le 213
 
   # Esc ends the overlay with no picture (the panel comes back after any delivery).
   start_overlay kCmdFreehand
