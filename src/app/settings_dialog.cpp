@@ -14,6 +14,7 @@
 #include "app/hotkey_dialog.h"
 #include "app/template_dialog.h"
 #include "common/dpi.h"
+#include "common/hints.h"
 #include "common/image_strip.h"
 #include "common/input_box.h"
 #include "common/message_box.h"
@@ -335,17 +336,10 @@ bool TSettingsWin::OnInit() {
 
   CreatePages();
   // The hints of the small buttons and of the optional buttons' boxes.
-  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, hwnd(),
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND tips = win::CreateHintWindow(hwnd());
   auto hint = [&](int id, const std::wstring& text) {
     HWND control = Ctl(id);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = GetParent(control);
-    tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = const_cast<wchar_t*>(text.c_str());
-    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    win::AddHint(tips, GetParent(control), id, text.c_str());
   };
   hint(IDC_SET_AUTOHIDE_OPTIONS, win::UiText(TextId::kAutoHideOptionsHint));
   hint(IDC_SET_TEMPLATE_LIST, win::UiText(TextId::kEditTemplateListHint));

@@ -7,6 +7,7 @@
 
 #include "common/dib_section.h"
 #include "common/dpi.h"
+#include "common/hints.h"
 #include "common/message_box.h"
 #include "common/message_pump.h"
 #include "common/text.h"
@@ -81,8 +82,8 @@ std::vector<int> TJoinImagesSBS::RightButtons() const { return {IDCANCEL, IDC_JO
 
 bool TJoinImagesSBS::OnInit() {
   filling_ = true;
-  AddComboItem(IDC_JOIN_DIRECTION, win::UiText(TextId::kJoinHorizontal));
-  AddComboItem(IDC_JOIN_DIRECTION, win::UiText(TextId::kJoinVertical));
+  AddComboItem(IDC_JOIN_DIRECTION, win::UiText(TextId::kLinesHorizontal));
+  AddComboItem(IDC_JOIN_DIRECTION, win::UiText(TextId::kLinesVertical));
   SendDlgItemMessageW(hwnd(), IDC_JOIN_SIZE_SPIN, UDM_SETRANGE32, 5, 10000);
   SendDlgItemMessageW(hwnd(), IDC_JOIN_DISTANCE_SPIN, UDM_SETRANGE32, 0, 100);
   JoinOptions o;
@@ -101,6 +102,10 @@ bool TJoinImagesSBS::OnInit() {
   SetText(IDC_JOIN_SIZE, std::to_wstring(o.size));
   SetText(IDC_JOIN_DISTANCE, std::to_wstring(o.distance));
   filling_ = false;
+  // Hints of the direction list and the numbers box.
+  HWND hints = win::CreateHintWindow(hwnd());
+  win::AddHint(hints, hwnd(), IDC_JOIN_DIRECTION, win::UiText(TextId::kJoinDirectionHint));
+  win::AddHint(hints, hwnd(), IDC_JOIN_NUMBERS, win::UiText(TextId::kJoinNumbersHint));
   const bool result = BatchWindow::OnInit();
   ShowRules();
   return result;

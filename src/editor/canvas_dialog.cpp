@@ -5,8 +5,10 @@
 
 #include "common/input_box.h"
 #include "common/message_box.h"
+#include "common/message_pump.h"
 #include "common/ui_text.h"
 #include "editor/edge_effects_dialog.h"
+#include "tools/colour_picker.h"
 #include "editor/image_dialog_parts.h"
 
 namespace cv::editor {
@@ -68,7 +70,7 @@ bool CanvasDialog::OnInit() {
   SetChecked(IDC_CANVAS_EDGE, choice_.edge_effects);
   Enable(IDC_CANVAS_EDGE_OPTIONS, edge_settings != nullptr);
   // The screen colour picker comes with its own feature.
-  Enable(IDC_CANVAS_PICK, false);
+  Enable(IDC_CANVAS_PICK, edge_settings != nullptr);
   hints_ = CreateHintWindow(hwnd());
   AddHint(hints_, hwnd(), IDC_CANVAS_COLOUR, win::UiText(TextId::kBackgroundColourHint));
   AddHint(hints_, hwnd(), IDC_CANVAS_PICK, win::UiText(TextId::kPickScreenBackgroundHint));
@@ -103,6 +105,19 @@ bool CanvasDialog::OnCommand(int id, int code, HWND) {
   if (id == IDC_CANVAS_EDGE_OPTIONS && code == BN_CLICKED && edge_settings) {
     EdgeEffectsDialog options(*edge_settings, EdgeEffectsDialog::Mode::kEditor);
     if (options.ShowModal(hwnd())) SetChecked(IDC_CANVAS_EDGE, true);
+    return true;
+  }
+  if (id == IDC_CANVAS_PICK && code == BN_CLICKED && edge_settings) {
+    // A colour from the screen as it is without this dialog (the picture being edited, say).
+    ShowWindow(hwnd(), SW_HIDE);
+    win::WaitProcessingMessages(150);
+    const auto picked = tools::PickScreenColour(edge_settings->program);
+    ShowWindow(hwnd(), SW_SHOW);
+    SetForegroundWindow(hwnd());
+    if (picked) {
+      choice_.colour = *picked;
+      InvalidateRect(Item(IDC_CANVAS_COLOUR), nullptr, FALSE);
+    }
     return true;
   }
   if (id == IDC_CANVAS_COLOUR && code == BN_CLICKED) {

@@ -40,24 +40,6 @@ std::optional<COLORREF> ChooseColour(HWND owner, COLORREF colour) {
   return cc.rgbResult & 0xFFFFFF;
 }
 
-HWND CreateHintWindow(HWND dialog) {
-  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-  return tip;
-}
-
-void AddHint(HWND hints, HWND dialog, int control_id, const wchar_t* text) {
-  if (!hints) return;
-  TOOLINFOW ti{};
-  ti.cbSize = sizeof(ti);
-  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  ti.hwnd = dialog;
-  ti.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, control_id));
-  ti.lpszText = const_cast<wchar_t*>(text);
-  SendMessageW(hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-}
-
 std::optional<int> FieldNumber(const std::wstring& text, std::optional<int> empty_value) {
   size_t a = text.find_first_not_of(L" \t");
   if (a == std::wstring::npos) return empty_value;

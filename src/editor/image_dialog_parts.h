@@ -8,15 +8,17 @@
 
 #include "core/image/image.h"
 
+#include "common/hints.h"
+
 namespace cv::editor {
 
 // Paints an owner-drawn button as a framed swatch of `colour` (a focus rectangle when focused).
 void DrawColourSwatch(const DRAWITEMSTRUCT& d, COLORREF colour);
 // The system colour dialog starting at `colour`; the chosen colour, or nothing when cancelled.
 std::optional<COLORREF> ChooseColour(HWND owner, COLORREF colour);
-// A tooltip window for a dialog's hints; AddHint attaches one text to one control.
-HWND CreateHintWindow(HWND dialog);
-void AddHint(HWND hints, HWND dialog, int control_id, const wchar_t* text);
+// Hints on controls: common/hints.h.
+using win::AddHint;
+using win::CreateHintWindow;
 // A field's whole number: digits only (surrounding blanks allowed); an empty field is `empty_value`.
 std::optional<int> FieldNumber(const std::wstring& text, std::optional<int> empty_value = std::nullopt);
 // The image's pixels onto a device context at (x, y), drawn 1:1 (kBgr24 or kBgra32 drawn opaque).

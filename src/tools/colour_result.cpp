@@ -9,6 +9,7 @@
 #include "common/cursors.h"
 #include "common/dib_section.h"
 #include "common/dpi.h"
+#include "common/hints.h"
 #include "common/text.h"
 #include "common/ui_text.h"
 #include "resources/dialog_ids.h"
@@ -35,19 +36,10 @@ bool TColorPickerShow::OnInit() {
   for (int id : {IDC_PICK_RED, IDC_PICK_GREEN, IDC_PICK_BLUE}) SendDlgItemMessageW(hwnd(), id, EM_LIMITTEXT, 3, 0);
   SetWindowSubclass(Item(IDC_PICK_HSV), BoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
   // Hints of the copy buttons.
-  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
-                              0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
-  for (auto [id, hint] : {std::pair{IDC_PICK_COPY_RGB, TextId::kPickerCopyRgbHint},
-                          std::pair{IDC_PICK_COPY_DECIMAL, TextId::kPickerCopyDecimalHint},
-                          std::pair{IDC_PICK_COPY_HEX, TextId::kPickerCopyHexHint}}) {
-    TOOLINFOW ti{};
-    ti.cbSize = sizeof(ti);
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = hwnd();
-    ti.uId = reinterpret_cast<UINT_PTR>(Item(id));
-    ti.lpszText = const_cast<wchar_t*>(win::UiText(hint));
-    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-  }
+  HWND hints = win::CreateHintWindow(hwnd());
+  win::AddHint(hints, hwnd(), IDC_PICK_COPY_RGB, win::UiText(TextId::kPickerCopyRgb));
+  win::AddHint(hints, hwnd(), IDC_PICK_COPY_DECIMAL, win::UiText(TextId::kPickerCopyDecimal));
+  win::AddHint(hints, hwnd(), IDC_PICK_COPY_HEX, win::UiText(TextId::kPickerCopyHex));
   Fill();
   // Centred on the monitor the colour was picked on.
   RECT w;
