@@ -72,6 +72,7 @@ void TMainPanel::ApplySettings(const SettingsChanges& changes) {
                                   s.Get(prog::EditorChessBoard));
       }
       if (changes.editor_dimming) page.view().SetDimSelection(s.Get(prog::DimSelection));
+      if (changes.editor_handles) page.HandleSettingsChanged();
       InvalidateRect(page.view().hwnd(), nullptr, TRUE);
     }
     SaveSettings();

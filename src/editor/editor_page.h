@@ -120,6 +120,8 @@ class EditorPage final : public win::Window, public ImageViewListener {
   HMENU BuildMenuBar();
   // Shows the capture buttons of the menu bar row as the settings now say.
   void RefreshCaptureButtons();
+  // The edge handles' settings changed: they show, hide or take their colour at once.
+  void HandleSettingsChanged() { RefreshHandles(); }
   // The pictures of menu items (the menus' owner passes WM_MEASUREITEM / WM_DRAWITEM on).
   bool MeasureMenuPicture(MEASUREITEMSTRUCT& m);
   bool DrawMenuPicture(const DRAWITEMSTRUCT& d);
