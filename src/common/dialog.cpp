@@ -6,6 +6,10 @@
 
 namespace cv::win {
 
+Dialog::~Dialog() {
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
 INT_PTR Dialog::RunModal(HWND owner, int template_id) {
   // The program is busy while one of its dialogs is up: hotkeys and the tray wait.
   BusyScope busy;

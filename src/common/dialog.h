@@ -17,7 +17,8 @@ class Dialog {
   Dialog() = default;
   Dialog(const Dialog&) = delete;
   Dialog& operator=(const Dialog&) = delete;
-  virtual ~Dialog() = default;
+  // A dialog whose object goes first takes its window along: no message may reach a freed object.
+  virtual ~Dialog();
 
   // Shows the dialog of template `template_id` modally over `owner` (disabled meanwhile). Returns
   // what End() was given (IDOK, IDCANCEL...), or -1 when the dialog could not be made.

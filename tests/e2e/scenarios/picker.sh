@@ -18,6 +18,7 @@ picker_open() {
   inspect wait-visible $OVERLAY 10000 || return 1
   move_pointer 400 400
   wait_inspect 5 "the picker's panel" '^([^ ]+ ){5}1 ' descendant $OVERLAY class=CorvanePickerPanel
+  wait_foreground $OVERLAY
 }
 
 wait_clipboard_text() {  # SEQ
@@ -44,8 +45,10 @@ scenario_picker_copies_the_decimal_text_of_pure_blue() {
   # The arrow keys move the pointer by one pixel.
   check "and once more" picker_open
   move_pointer 400 400
-  xdotool key Right Right Down
-  check "Right, Right, Down: two pixels right and one down" wait_pointer 402 401
+  xdotool key Right
+  check "Right: one pixel right" wait_pointer 401 400
+  xdotool key Right Down
+  check "Right, Down: one more right and one down" wait_pointer 402 401
   xdotool key Escape
   check "Esc closes it" inspect wait-gone $OVERLAY 10000
 }
