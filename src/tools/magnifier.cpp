@@ -117,6 +117,7 @@ bool TScreenMagnifier::OnCreate() {
 void TScreenMagnifier::Prepare() {
   const ResampleFilter filter = options_.smooth ? ResampleFilter::kBilinear : ResampleFilter::kNearest;
   const geo::Point origin = desktop().origin();
+  win::NoteStage("magnifier-preparing");
   for (Zoomed& z : zoomed_) {
     const geo::Rect rel = z.monitor.Offset(-origin.x, -origin.y);
     const ConstImageView part = frozen().view().Sub(Rect{rel.left, rel.top, rel.Width(), rel.Height()});
@@ -274,6 +275,7 @@ void TScreenMagnifier::PaintLens(HDC dc, int w, int h) {
 
 void TScreenMagnifier::UpdateLens() {
   if (!magnifying_) return;
+  win::NoteStage("lens-move");
   POINT pt{0, 0};
   GetCursorPos(&pt);
   pointer_ = ClampToMonitor({pt.x, pt.y}, monitor());
