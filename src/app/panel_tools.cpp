@@ -1,9 +1,10 @@
-// The panel's tools that are windows of their own: the batch tools and the colour picker.
+// The panel's tools that are windows of their own: the batch tools, the colour picker and the magnifier.
 #include "app/capture_panel.h"
 #include "batch/convert_pdf.h"
 #include "batch/join_images.h"
 #include "common/app_state.h"
 #include "tools/colour_picker.h"
+#include "tools/magnifier.h"
 
 namespace cv::app {
 
@@ -38,6 +39,15 @@ void TMainPanel::ColourPickerCommand() {
   const bool was_visible = IsWindowVisible(hwnd()) != FALSE;
   if (was_visible) HideForCapture();
   tools::RunColourPickerTool(settings_.program);
+  if (was_visible) ShowAfterCapture();
+}
+
+void TMainPanel::MagnifierCommand(bool by_hotkey) {
+  CloseRunningCrosshair();
+  win::BusyScope busy;
+  const bool was_visible = IsWindowVisible(hwnd()) != FALSE;
+  if (was_visible) HideForCapture();
+  tools::RunScreenMagnifier(settings_.program, by_hotkey);
   if (was_visible) ShowAfterCapture();
 }
 
