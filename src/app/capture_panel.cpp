@@ -21,6 +21,7 @@
 #include "core/output/destinations.h"
 #include "editor/editor_window.h"
 #include "common/ui_text.h"
+#include "tools/screen_ruler.h"
 
 namespace cv::app {
 
@@ -318,6 +319,9 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
       return true;
     case kCmdPicker:
       ColourPickerCommand();
+      return true;
+    case kCmdRuler:
+      ScreenRulerCommand();
       return true;
     case kCmdConvertToPdf:
     case kCmdJoinImages:
@@ -781,6 +785,7 @@ void TMainPanel::SaveSettings() {
 
 void TMainPanel::OnDestroy() {
   win::Flags().ready = false;
+  tools::CloseScreenRuler();  // its place goes into the settings saved below
   const bool saved_for_session_end = end_session_saved_ && GetTickCount() - end_session_save_tick_ < 30000;
   if (!saved_for_session_end) SaveSettings();
   hotkeys_.UnregisterAll();

@@ -1,9 +1,10 @@
-// The panel's tools that are windows of their own: the batch tools and the colour picker.
+// The panel's tools that are windows of their own: the batch tools, the colour picker and the ruler.
 #include "app/capture_panel.h"
 #include "batch/convert_pdf.h"
 #include "batch/join_images.h"
 #include "common/app_state.h"
 #include "tools/colour_picker.h"
+#include "tools/screen_ruler.h"
 
 namespace cv::app {
 
@@ -39,6 +40,11 @@ void TMainPanel::ColourPickerCommand() {
   if (was_visible) HideForCapture();
   tools::RunColourPickerTool(settings_.program);
   if (was_visible) ShowAfterCapture();
+}
+
+void TMainPanel::ScreenRulerCommand() {
+  CloseRunningCrosshair();
+  tools::ShowScreenRuler(settings_.program, hwnd(), [this] { SaveSettings(); });
 }
 
 }  // namespace cv::app
