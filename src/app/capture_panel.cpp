@@ -22,6 +22,7 @@
 #include "editor/editor_window.h"
 #include "tools/magnifier.h"
 #include "common/ui_text.h"
+#include "tools/screen_ruler.h"
 
 namespace cv::app {
 
@@ -327,6 +328,9 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
       return true;
     case kCmdMagnifier:
       MagnifierCommand(sender == CommandSender::kHotkey);
+      return true;
+    case kCmdRuler:
+      ScreenRulerCommand();
       return true;
     case kCmdConvertToPdf:
     case kCmdJoinImages:
@@ -790,6 +794,7 @@ void TMainPanel::SaveSettings() {
 
 void TMainPanel::OnDestroy() {
   win::Flags().ready = false;
+  tools::CloseScreenRuler();  // its place goes into the settings saved below
   const bool saved_for_session_end = end_session_saved_ && GetTickCount() - end_session_save_tick_ < 30000;
   if (!saved_for_session_end) SaveSettings();
   hotkeys_.UnregisterAll();

@@ -21,7 +21,7 @@ constexpr std::array<CommandInfo, 21> kCommands{{
     {kCmdMagnifier, PanelItem::kMagnifier, win::UiText(TextId::kScreenMagnifier), 7, 7},
     {kCmdPicker, PanelItem::kPicker, win::UiText(TextId::kScreenPicker), 8, 8},
     {kCmdCrosshair, PanelItem::kCrosshair, win::UiText(TextId::kScreenCrosshair), 28, 13, std::nullopt, kIntoEditor},
-    {kCmdRuler, PanelItem::kRuler, win::UiText(TextId::kScreenRuler), 21, 9, std::nullopt, kNever, false},
+    {kCmdRuler, PanelItem::kRuler, win::UiText(TextId::kScreenRuler), 21, 9},
     {kCmdRepeat, PanelItem::kRepeat, win::UiText(TextId::kRepeatLastCapture), 26, 11, kRepeat, kIntoEditor},
     {kCmdOutput, PanelItem::kOutput, win::UiText(TextId::kOutput), kOutputImageBase, 0},
     {kCmdSettings, PanelItem::kSettings, win::UiText(TextId::kSettings), 9, 0},

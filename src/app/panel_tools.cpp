@@ -1,10 +1,12 @@
-// The panel's tools that are windows of their own: the batch tools, the colour picker and the magnifier.
+// The panel's tools that are windows of their own: the batch tools, the colour picker, the magnifier
+// and the ruler.
 #include "app/capture_panel.h"
 #include "batch/convert_pdf.h"
 #include "batch/join_images.h"
 #include "common/app_state.h"
 #include "tools/colour_picker.h"
 #include "tools/magnifier.h"
+#include "tools/screen_ruler.h"
 
 namespace cv::app {
 
@@ -49,6 +51,11 @@ void TMainPanel::MagnifierCommand(bool by_hotkey) {
   if (was_visible) HideForCapture();
   tools::RunScreenMagnifier(settings_.program, by_hotkey);
   if (was_visible) ShowAfterCapture();
+}
+
+void TMainPanel::ScreenRulerCommand() {
+  CloseRunningCrosshair();
+  tools::ShowScreenRuler(settings_.program, hwnd(), [this] { SaveSettings(); });
 }
 
 }  // namespace cv::app
