@@ -229,17 +229,17 @@ void TScreenRuler::ShowMenu(POINT screen) {
     if (key) caption += std::wstring(L"\t") + key;
     AppendMenuW(m, MF_STRING | (checked ? MF_CHECKED : 0), id, caption.c_str());
   };
-  item(menu, kMenuHorizontal, TextId::kRulerHorizontal, horizontal_, L"H");
-  item(menu, kMenuVertical, TextId::kRulerVertical, !horizontal_, L"V");
+  item(menu, kMenuHorizontal, TextId::kLinesHorizontal, horizontal_, L"H");
+  item(menu, kMenuVertical, TextId::kLinesVertical, !horizontal_, L"V");
   item(menu, kMenuReset, TextId::kRulerResetPosition, false);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   item(menu, kMenuPixels, TextId::kRulerPixels, unit == RulerUnit::kPixels, L"P");
-  item(menu, kMenuCentimetres, TextId::kRulerCentimetres, unit == RulerUnit::kCentimetres, L"C");
-  item(menu, kMenuInches, TextId::kRulerInches, unit == RulerUnit::kInches, L"I");
+  item(menu, kMenuCentimetres, TextId::kUnitCentimetres, unit == RulerUnit::kCentimetres, L"C");
+  item(menu, kMenuInches, TextId::kInches, unit == RulerUnit::kInches, L"I");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   item(menu, kMenuCalibrate, TextId::kRulerCalibrate, false);
   item(menu, kMenuTopMost, TextId::kRulerStayOnTop, settings_.Get(prog::RulerTopMost));
-  item(menu, kMenuColour, TextId::kRulerColour, false);
+  item(menu, kMenuColour, TextId::kMenuColours, false);
   for (int i = 0; i <= 12; ++i) {
     const int p = 100 - 5 * i;
     const std::wstring text = std::to_wstring(p) + L"%";
@@ -253,8 +253,8 @@ void TScreenRuler::ShowMenu(POINT screen) {
   AppendMenuW(menu, MF_STRING | MF_GRAYED | (settings_.Get(prog::RulerMagnifier) ? MF_CHECKED : 0), kMenuMagnifier,
               win::UiText(TextId::kRulerShowMagnifier));
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  item(menu, kMenuMinimize, TextId::kRulerMinimize, false);
-  item(menu, kMenuClose, TextId::kRulerClose, false, L"Esc");
+  item(menu, kMenuMinimize, TextId::kMinimize, false);
+  item(menu, kMenuClose, TextId::kCommandClose, false, L"Esc");
   menu_open_ = true;
   SetForegroundWindow(hwnd());
   const UINT id = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd(), nullptr);
