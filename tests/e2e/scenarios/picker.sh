@@ -47,8 +47,11 @@ scenario_picker_copies_the_decimal_text_of_pure_blue() {
   move_pointer 400 400
   xdotool key Right
   check "Right: one pixel right" wait_pointer 401 400
-  xdotool key Right Down
-  check "Right, Down: one more right and one down" wait_pointer 402 401
+  # One key at a time: the system takes a moment to see the pointer where the last key put it.
+  xdotool key Right
+  check "Right again: one more" wait_pointer 402 400
+  xdotool key Down
+  check "Down: one pixel down" wait_pointer 402 401
   xdotool key Escape
   check "Esc closes it" inspect wait-gone $OVERLAY 10000
 }
