@@ -23,15 +23,6 @@ namespace {
 constexpr UINT_PTR kForegroundTimer = 1;
 BatchWindow* g_active = nullptr;  // the batch window whose keys the filter watches
 
-std::wstring FilterText(std::u16string_view text) {
-  std::wstring filter = win::ToWide(std::u16string(text));
-  for (auto& c : filter) {
-    if (c == L'|') c = L'\0';
-  }
-  filter.push_back(L'\0');
-  filter.push_back(L'\0');
-  return filter;
-}
 
 FILETIME WriteTime(const std::u16string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -291,7 +282,7 @@ void BatchWindow::AddCommand() {
   auto& s = settings();
   std::wstring start = win::ToWide(s.Get(prog::lastSaveAsPath));
   if (!win::FolderExists(start)) start = win::ShellFolder(CSIDL_DESKTOPDIRECTORY);
-  const std::wstring filter = FilterText(ImageListFilter());
+  const std::wstring filter = win::DialogFilter(win::ToWide(ImageListFilter()));
   std::vector<wchar_t> buffer(65536, L'\0');
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);

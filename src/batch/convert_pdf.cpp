@@ -91,11 +91,7 @@ void TConvertToPDFWin::Convert() {
     proposal = output::ProposeOutputFile(s, folder, u".pdf").value_or(folder);
   }
   // The save dialog.
-  std::wstring filter = win::UiText(TextId::kPdfFileFilter);
-  for (auto& c : filter) {
-    if (c == L'|') c = L'\0';
-  }
-  filter += std::wstring(2, L'\0');
+  const std::wstring filter = win::DialogFilter(win::UiText(TextId::kPdfFileFilter));
   std::vector<wchar_t> file(32768, L'\0');
   const std::wstring start = win::ToWide(proposal);
   const size_t slash = start.find_last_of(L'\\');

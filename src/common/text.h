@@ -14,4 +14,14 @@ inline std::u16string ToU16(std::wstring_view s) { return std::u16string(s.begin
 namespace cv::win {
 // The core's UTF-16 literals (class names, file names) as API strings.
 inline const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
+
+// A file dialog's filter from its "name|patterns|name|patterns" text: NUL-separated, two NULs at the end.
+inline std::wstring DialogFilter(std::wstring_view text) {
+  std::wstring filter(text);
+  for (auto& c : filter) {
+    if (c == L'|') c = L'\0';
+  }
+  filter.append(2, L'\0');
+  return filter;
+}
 }  // namespace cv::win

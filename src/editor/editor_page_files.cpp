@@ -37,15 +37,6 @@ const wchar_t* W16(const std::u16string& s) { return win::W(s.c_str()); }
 bool FolderExists(const std::u16string& folder) { return win::FolderExists(win::ToWide(folder)); }
 
 // A filter text with "|" between its parts, as the common dialogs want it: NUL-separated.
-std::wstring DialogFilter(const std::wstring& text) {
-  std::wstring filter = text;
-  for (auto& c : filter) {
-    if (c == L'|') c = L'\0';
-  }
-  filter.push_back(L'\0');
-  filter.push_back(L'\0');
-  return filter;
-}
 
 
 // Centres the open dialog on the window that owns it.
@@ -123,7 +114,7 @@ void EditorPage::OpenCommand() {
   const auto& s = host_.Settings().program;
   std::u16string start = s.Get(prog::lastSaveAsPath);
   if (!FolderExists(start)) start = win::ToU16(win::ShellFolder(CSIDL_MYPICTURES, true));
-  const std::wstring filter = DialogFilter(win::UiText(TextId::kOpenFilter));
+  const std::wstring filter = win::DialogFilter(win::UiText(TextId::kOpenFilter));
   wchar_t file[32768] = L"";
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
