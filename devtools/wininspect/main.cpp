@@ -34,6 +34,9 @@
 //                                          class CorvaneHotkeyHolder exists while it does
 //   wininspect hold-file PATH MS            keeps a file open and unshared (locked) for MS milliseconds;
 //                                          prints "held"; a window of class CorvaneFileHolder exists while it does
+//   wininspect hold-mutex NAME MS           owns a named mutex for MS milliseconds, as a copy of a
+//                                          program does while it starts or ends; a window of class
+//                                          CorvaneMutexHolder exists while it does
 //   wininspect pattern X Y W H MS [round|#RRGGBB]
 //                                          shows a window of known pixels for MS milliseconds
 //                                          ("round": the window has an elliptic shape of its own;
@@ -227,6 +230,24 @@ int wmain(int argc, wchar_t** argv) {
     PumpFor(static_cast<DWORD>(_wtoi(argv[3])));
     DestroyWindow(holder);
     CloseHandle(file);
+    return 0;
+  }
+  if (verb == L"hold-mutex" && argc >= 4) {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, argv[2]);
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 1;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CorvaneMutexHolder";
+    RegisterClassW(&wc);
+    HWND holder = CreateWindowExW(WS_EX_TOOLWINDOW, L"CorvaneMutexHolder", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  nullptr, nullptr);
+    std::printf("held\n");
+    std::fflush(stdout);
+    PumpFor(static_cast<DWORD>(_wtoi(argv[3])));
+    DestroyWindow(holder);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
     return 0;
   }
   if (verb == L"hold-hotkey" && argc >= 5) {

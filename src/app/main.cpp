@@ -40,11 +40,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   if (mode.kind != StartKind::kEditorOnly) {
     // Never closed: it marks this session's copy for as long as the process lives.
-    CreateMutexW(nullptr, TRUE, win::W(kSingleInstanceMutex));
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-      app::HandOffToRunningCopy();
-      return 0;
-    }
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, win::W(kSingleInstanceMutex));
+    if (GetLastError() == ERROR_ALREADY_EXISTS && !app::WaitForRunningCopy(mutex)) return 0;
   }
 
   OleInitialize(nullptr);

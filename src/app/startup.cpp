@@ -56,10 +56,21 @@ void RunCleanup() {
   // The mutex is left to the end of the process.
 }
 
-void HandOffToRunningCopy() {
-  if (!win::SendCommandWord(win::W(kRecorderWindowClass), CommandWord::kShowMe)) {
-    win::SendCommandWord(win::W(kPanelWindowClass), CommandWord::kShowMe);
+bool HandOffToRunningCopy() {
+  return win::SendCommandWord(win::W(kRecorderWindowClass), CommandWord::kShowMe) ||
+         win::SendCommandWord(win::W(kPanelWindowClass), CommandWord::kShowMe);
+}
+
+bool WaitForRunningCopy(void* mutex) {
+  // A user who quits and starts again at once finds the old copy still closing down: its
+  // windows are gone but its mutex is not. Starting nothing then would look like a dead icon.
+  constexpr DWORD kLimitMs = 15000, kStepMs = 100;
+  for (DWORD waited = 0; waited < kLimitMs; waited += kStepMs) {
+    if (HandOffToRunningCopy()) return false;
+    const DWORD got = WaitForSingleObject(static_cast<HANDLE>(mutex), kStepMs);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return true;
   }
+  return false;
 }
 
 }  // namespace cv::app

@@ -389,4 +389,7 @@ e2e_stop_all() {
   fi
   # Helpers a scenario left running (a held hotkey or file, a test pattern) end with it.
   e2e_kill $E2E_HELPER
+  # A copy whose windows are gone may still be closing down; the next scenario starts afresh.
+  local end=$((SECONDS + 10))
+  while [ -n "$(e2e_pids CVCapture.exe)$(e2e_pids CVRecorder.exe)" ] && [ $SECONDS -lt $end ]; do sleep 0.05; done
 }

@@ -12,6 +12,17 @@ scenario_second_start_brings_panel_back() {
   check_eq "still one panel" 1 "$(inspect count $PANEL)"
 }
 
+scenario_start_while_the_last_copy_is_ending() {
+  # The single-instance mutex is taken but no window of ours exists: a copy that was just quit
+  # and is still closing down. The new start waits for it instead of vanishing.
+  e2e_start_helper hold-mutex CVCapture 3000
+  check "the other copy holds the mutex" inspect wait CorvaneMutexHolder 10000
+  e2e_start CVCapture.exe
+  check "no panel while the other copy holds on" test -z "$(inspect_now wait-visible $PANEL 1500 && echo shown)"
+  check "the panel appears once it has ended" inspect wait-visible $PANEL 20000
+  check_eq "one panel" 1 "$(inspect count $PANEL)"
+}
+
 scenario_missing_path_is_a_normal_start() {
   e2e_start CVCapture.exe 'C:\no\such\picture.png'
   check "panel appears" inspect wait-visible $PANEL 40000
