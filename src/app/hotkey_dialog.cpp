@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "common/input_box.h"
 #include "common/text.h"
 #include "resources/dialog_ids.h"
 #include "common/ui_text.h"
@@ -102,10 +101,7 @@ bool THotkeyWin::OnInit() {
     const std::wstring caption = win::FormatUiText(TextId::kHotkeyDialogTitle, {name_});
     SetWindowTextW(hwnd(), caption.c_str());
   }
-  RECT r;
-  GetWindowRect(hwnd(), &r);
-  const RECT place = win::CentredWindowRect(owner_, center_on_, r.right - r.left, r.bottom - r.top);
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCentred(owner_, center_on_);
   SetWindowSubclass(field(), FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
   ShowBinding();
   SetFocus(field());

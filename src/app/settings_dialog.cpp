@@ -13,6 +13,7 @@
 #include "app/folder_browser.h"
 #include "app/hotkey_dialog.h"
 #include "app/template_dialog.h"
+#include "common/file_dialogs.h"
 #include "common/dpi.h"
 #include "common/hints.h"
 #include "common/image_strip.h"
@@ -994,26 +995,14 @@ void TSettingsWin::BrowseOutputFolder() {
 }
 
 void TSettingsWin::BrowseProgram() {
-  std::wstring filter = win::UiText(TextId::kProgramFileFilter);
-  std::replace(filter.begin(), filter.end(), L'|', L'\0');
-  filter.push_back(L'\0');
-  wchar_t file[MAX_PATH] = {};
+  win::FileDialogOptions o{hwnd(), win::UiText(TextId::kProgramFileFilter)};
   const std::wstring current = Wide(Txt(IDC_SET_PROGRAM));
-  std::wstring folder;
   if (win::FileExists(current)) {
-    wcsncpy(file, current.c_str(), MAX_PATH - 1);
+    o.name = current;
   } else {
-    folder = win::ShellFolder(CSIDL_PROGRAM_FILES, true);
+    o.folder = win::ShellFolder(CSIDL_PROGRAM_FILES, true);
   }
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = hwnd();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = MAX_PATH;
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (GetOpenFileNameW(&ofn)) SetWindowTextW(Ctl(IDC_SET_PROGRAM), file);
+  if (auto chosen = win::AskOpenFile(o)) SetWindowTextW(Ctl(IDC_SET_PROGRAM), chosen->c_str());
 }
 
 void TSettingsWin::PdfSetup() {
@@ -1109,10 +1098,7 @@ bool TBarOptionsWin::OnInit() {
   BarOptions shown = options_;
   shown.width = shown.match_width ? maximum_ : std::min(std::max(shown.width, 1), maximum_);
   Show(shown);
-  RECT r;
-  GetWindowRect(hwnd(), &r);
-  const RECT place = win::CentredWindowRect(GetWindow(hwnd(), GW_OWNER), nullptr, r.right - r.left, r.bottom - r.top);
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCentred(GetWindow(hwnd(), GW_OWNER), nullptr);
   shown_ = true;
   return true;
 }

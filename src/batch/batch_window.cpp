@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/file_dialogs.h"
 #include "common/dpi.h"
-#include "common/input_box.h"
 #include "common/message_pump.h"
 #include "common/shell_facts.h"
 #include "common/text.h"
@@ -67,10 +67,7 @@ class CreatedBox final : public win::Dialog {
       GetWindowRect(hwnd(), &w);
       SetWindowPos(hwnd(), nullptr, 0, 0, w.right - w.left, w.bottom - w.top + grow, SWP_NOMOVE | SWP_NOZORDER);
     }
-    RECT w;
-    GetWindowRect(hwnd(), &w);
-    const RECT place = win::CentredWindowRect(GetWindow(hwnd(), GW_OWNER), nullptr, w.right - w.left, w.bottom - w.top);
-    SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PlaceCentred(GetWindow(hwnd(), GW_OWNER), nullptr);
     return true;
   }
   bool OnOk() override {
@@ -282,30 +279,9 @@ void BatchWindow::AddCommand() {
   auto& s = settings();
   std::wstring start = win::ToWide(s.Get(prog::lastSaveAsPath));
   if (!win::FolderExists(start)) start = win::ShellFolder(CSIDL_DESKTOPDIRECTORY);
-  const std::wstring filter = win::DialogFilter(win::ToWide(ImageListFilter()));
-  std::vector<wchar_t> buffer(65536, L'\0');
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = hwnd();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = buffer.data();
-  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-  ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING |
-              OFN_ALLOWMULTISELECT;
-  if (!GetOpenFileNameW(&ofn)) return;
-  // One file: its whole path. Several: the folder, then each name, each ended by a NUL.
+  win::FileDialogOptions o{hwnd(), win::ToWide(ImageListFilter()), start};
   std::vector<std::u16string> chosen;
-  const std::wstring first(buffer.data());
-  const wchar_t* p = buffer.data() + first.size() + 1;
-  if (*p == L'\0') {
-    chosen.push_back(win::ToU16(first));
-  } else {
-    std::wstring folder = first;
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    for (; *p; p += std::wcslen(p) + 1) chosen.push_back(win::ToU16(folder + p));
-  }
+  for (const auto& path : win::AskOpenFiles(o)) chosen.push_back(win::ToU16(path));
   std::sort(chosen.begin(), chosen.end());
   if (!chosen.empty()) {
     const std::u16string& f = chosen.front();

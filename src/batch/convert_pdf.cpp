@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "common/file_dialogs.h"
 #include "common/message_box.h"
 #include "common/message_pump.h"
 #include "common/shell_facts.h"
@@ -91,29 +92,19 @@ void TConvertToPDFWin::Convert() {
     proposal = output::ProposeOutputFile(s, folder, u".pdf").value_or(folder);
   }
   // The save dialog.
-  const std::wstring filter = win::DialogFilter(win::UiText(TextId::kPdfFileFilter));
-  std::vector<wchar_t> file(32768, L'\0');
   const std::wstring start = win::ToWide(proposal);
   const size_t slash = start.find_last_of(L'\\');
-  const std::wstring start_folder = slash == std::wstring::npos ? std::wstring() : start.substr(0, slash);
-  const std::wstring start_name = slash == std::wstring::npos ? start : start.substr(slash + 1);
-  std::copy(start_name.begin(), start_name.end(), file.begin());
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = hwnd();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = start_folder.empty() ? nullptr : start_folder.c_str();
-  ofn.lpstrDefExt = L"PDF";
-  ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR |
-              (s.Get(prog::ConfirmOverwrite) ? OFN_OVERWRITEPROMPT : 0);
-  if (!GetSaveFileNameW(&ofn)) {
+  win::FileDialogOptions o{hwnd(), win::UiText(TextId::kPdfFileFilter)};
+  o.folder = slash == std::wstring::npos ? std::wstring() : start.substr(0, slash);
+  o.name = slash == std::wstring::npos ? start : start.substr(slash + 1);
+  o.default_ext = L"PDF";
+  o.confirm_overwrite = s.Get(prog::ConfirmOverwrite);
+  const auto chosen = win::AskSaveFile(o);
+  if (!chosen) {
     RestoreCounter(s, counter);
     return;
   }
-  const std::u16string path = win::ToU16(file.data());
+  const std::u16string path = win::ToU16(*chosen);
   s.Set(prog::lastSaveAsPath, path.substr(0, path.find_last_of(u'\\') + 1));
 
   const PdfPageOptions options = ReadPdfPageOptions(s, PdfSettingsGroup::kPages);

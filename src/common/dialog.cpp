@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/app_state.h"
+#include "common/input_box.h"
 
 namespace cv::win {
 
@@ -125,6 +126,38 @@ void Dialog::SetComboIndex(int id, int index) { SendDlgItemMessageW(hwnd_, id, C
 
 void Dialog::AddComboItem(int id, const std::wstring& text) {
   SendDlgItemMessageW(hwnd_, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Dialog::PlaceCentred(HWND owner, HWND center_on) {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  const RECT place = CentredWindowRect(owner, center_on, r.right - r.left, r.bottom - r.top);
+  SetWindowPos(hwnd_, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Dialog::DropTopRow(std::initializer_list<int> hidden, int next) {
+  if (hidden.size() == 0) return;
+  RECT first, below;
+  GetWindowRect(Item(*hidden.begin()), &first);
+  GetWindowRect(Item(next), &below);
+  const int up = below.top - first.top;
+  const auto is_hidden = [&](int id) {
+    for (int h : hidden) {
+      if (h == id) return true;
+    }
+    return false;
+  };
+  for (int id : hidden) ShowWindow(Item(id), SW_HIDE);
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (is_hidden(GetDlgCtrlID(child))) continue;
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(child, nullptr, r.left, r.top - up, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT w;
+  GetWindowRect(hwnd_, &w);
+  SetWindowPos(hwnd_, nullptr, 0, 0, w.right - w.left, w.bottom - w.top - up, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace cv::win

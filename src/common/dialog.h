@@ -8,6 +8,7 @@
 //   MyDialog d;  if (d.RunModal(owner, IDD_MY_DIALOG) == IDOK) ...
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace cv::win {
@@ -59,6 +60,14 @@ class Dialog {
   int ComboIndex(int id) const;
   void SetComboIndex(int id, int index);
   void AddComboItem(int id, const std::wstring& text);
+
+  // Placement helpers for OnInit.
+  // Moves the dialog, at its present size, to the middle of `center_on` (see CentredWindowRect).
+  void PlaceCentred(HWND owner, HWND center_on);
+  // Hides the controls of a row that one mode of the dialog does without and moves every other
+  // control up into its place, by the distance from `hidden`'s first control down to `next`; the
+  // dialog shrinks by as much. For a row above all the others.
+  void DropTopRow(std::initializer_list<int> hidden, int next);
 
  private:
   static INT_PTR CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "common/input_box.h"
 #include "common/message_box.h"
 #include "common/message_pump.h"
 #include "common/ui_text.h"
@@ -58,10 +57,7 @@ void CanvasDialog::LayOutForMode() {
 
 bool CanvasDialog::OnInit() {
   LayOutForMode();
-  RECT r;
-  GetWindowRect(hwnd(), &r);
-  const RECT place = win::CentredWindowRect(owner_, owner_, r.right - r.left, r.bottom - r.top);
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCentred(owner_, owner_);
   for (int id : {kWidthId, kHeightId}) SendDlgItemMessageW(hwnd(), id, EM_SETLIMITTEXT, 5, 0);
   SetText(kWidthId, std::to_wstring(std::max(0, choice_.fields.width)));
   SetText(kHeightId, std::to_wstring(std::max(0, choice_.fields.height)));

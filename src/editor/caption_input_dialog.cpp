@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "common/input_box.h"
 #include "common/ui_text.h"
 #include "editor/caption_options_dialog.h"
 #include "resources/dialog_ids.h"
@@ -50,10 +49,7 @@ bool CaptionInputDialog::OnInit() {
   SetChecked(IDC_CAPIN_KEEP, settings_.program.Get(prog::CaptionKeepIt));
   SetText(IDC_CAPIN_TEXT, W(text));
   SetWindowSubclass(Item(IDC_CAPIN_TEXT), CaptionEditProc, 1, 0);
-  RECT r;
-  GetWindowRect(hwnd(), &r);
-  const RECT place = win::CentredWindowRect(owner_, owner_, r.right - r.left, r.bottom - r.top);
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCentred(owner_, owner_);
   SetFocus(Item(IDC_CAPIN_TEXT));
   SendDlgItemMessageW(hwnd(), IDC_CAPIN_TEXT, EM_SETSEL, 0, -1);
   return false;

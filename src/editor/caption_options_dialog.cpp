@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "common/input_box.h"
 #include "common/ui_text.h"
 #include "core/image/transform.h"
 #include "editor/capture_finishing.h"
@@ -124,28 +123,9 @@ bool CaptionOptionsDialog::OnInit() {
   SendDlgItemMessageW(hwnd(), IDC_CAPOPT_GAP_SPIN, UDM_SETRANGE32, 0, 100);
   if (mode_ == Mode::kEditor) {
     // No automatic boxes: everything moves up into their place.
-    RECT use, group;
-    GetWindowRect(Item(IDC_CAPOPT_USE), &use);
-    GetWindowRect(Item(IDC_CAPOPT_GROUP), &group);
-    const int up = group.top - use.top;
-    ShowWindow(Item(IDC_CAPOPT_USE), SW_HIDE);
-    ShowWindow(Item(IDC_CAPOPT_NO_ASK), SW_HIDE);
-    for (HWND child = GetWindow(hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      const int id = GetDlgCtrlID(child);
-      if (id == IDC_CAPOPT_USE || id == IDC_CAPOPT_NO_ASK) continue;
-      RECT r;
-      GetWindowRect(child, &r);
-      MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
-      SetWindowPos(child, nullptr, r.left, r.top - up, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    RECT w;
-    GetWindowRect(hwnd(), &w);
-    SetWindowPos(hwnd(), nullptr, 0, 0, w.right - w.left, w.bottom - w.top - up, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DropTopRow({IDC_CAPOPT_USE, IDC_CAPOPT_NO_ASK}, IDC_CAPOPT_GROUP);
   }
-  RECT r;
-  GetWindowRect(hwnd(), &r);
-  const RECT place = win::CentredWindowRect(owner_, owner_, r.right - r.left, r.bottom - r.top);
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCentred(owner_, owner_);
   hints_ = CreateHintWindow(hwnd());
   AddHint(hints_, hwnd(), IDC_CAPOPT_BORDER_COLOUR, win::UiText(TextId::kFrameColourHint));
   AddHint(hints_, hwnd(), IDC_CAPOPT_BACK_COLOUR, win::UiText(TextId::kCaptionBackgroundHint));

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "common/input_box.h"
+#include "common/file_dialogs.h"
 #include "common/ui_text.h"
 #include "core/image/codec.h"
 #include "core/image/transform.h"
@@ -159,26 +159,9 @@ bool EdgeEffectsDialog::OnInit() {
   for (TextId name : kAnchorNames) AddComboItem(IDC_EDGE_MARK_POS, win::UiText(name));
   if (mode_ == Mode::kEditor) {
     SetText(IDOK, win::UiText(TextId::kApply));
-    RECT box, group;
-    GetWindowRect(Item(IDC_EDGE_AUTO), &box);
-    GetWindowRect(Item(IDC_EDGE_GROUP), &group);
-    const int up = group.top - box.top;
-    ShowWindow(Item(IDC_EDGE_AUTO), SW_HIDE);
-    for (HWND child = GetWindow(hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (GetDlgCtrlID(child) == IDC_EDGE_AUTO) continue;
-      RECT r;
-      GetWindowRect(child, &r);
-      MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
-      SetWindowPos(child, nullptr, r.left, r.top - up, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    RECT w;
-    GetWindowRect(hwnd(), &w);
-    SetWindowPos(hwnd(), nullptr, 0, 0, w.right - w.left, w.bottom - w.top - up, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DropTopRow({IDC_EDGE_AUTO}, IDC_EDGE_GROUP);
   }
-  RECT r;
-  GetWindowRect(hwnd(), &r);
-  const RECT place = win::CentredWindowRect(owner_, owner_, r.right - r.left, r.bottom - r.top);
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCentred(owner_, owner_);
   hints_ = CreateHintWindow(hwnd());
   AddHint(hints_, hwnd(), IDC_EDGE_FRAME_COLOUR, win::UiText(TextId::kFrameColourHint));
   AddHint(hints_, hwnd(), IDC_EDGE_MARK_BROWSE, win::UiText(TextId::kWatermarkFileHint));
@@ -384,25 +367,13 @@ LRESULT CALLBACK EdgeEffectsDialog::PreviewProc(HWND w, UINT msg, WPARAM wp, LPA
 }
 
 void EdgeEffectsDialog::BrowseWatermark() {
-  std::wstring filter = win::UiText(TextId::kWatermarkFilter);
-  std::replace(filter.begin(), filter.end(), L'|', L'\0');
-  filter.push_back(L'\0');
-  wchar_t file[MAX_PATH] = {};
-  std::wstring folder;
+  win::FileDialogOptions o{hwnd(), win::UiText(TextId::kWatermarkFilter)};
   const std::wstring current = W(choices_.watermark_file);
   if (!current.empty()) {
-    wcsncpy(file, std::filesystem::path(current).filename().wstring().c_str(), MAX_PATH - 1);
-    folder = std::filesystem::path(current).parent_path().wstring();
+    o.name = std::filesystem::path(current).filename().wstring();
+    o.folder = std::filesystem::path(current).parent_path().wstring();
   }
-  OPENFILENAMEW ofn{sizeof(ofn)};
-  ofn.hwndOwner = hwnd();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = MAX_PATH;
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-  if (!GetOpenFileNameW(&ofn)) return;
-  SetText(IDC_EDGE_MARK_FILE, file);
+  if (auto chosen = win::AskOpenFile(o)) SetText(IDC_EDGE_MARK_FILE, *chosen);
 }
 
 bool EdgeEffectsDialog::OnCommand(int id, int code, HWND) {

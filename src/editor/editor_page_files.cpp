@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "common/file_dialogs.h"
 #include "common/dpi.h"
 #include "common/message_box.h"
 #include "common/message_pump.h"
@@ -35,15 +36,6 @@ namespace {
 const wchar_t* W16(const std::u16string& s) { return win::W(s.c_str()); }
 
 bool FolderExists(const std::u16string& folder) { return win::FolderExists(win::ToWide(folder)); }
-
-// A filter text with "|" between its parts, as the common dialogs want it: NUL-separated.
-
-
-// Centres the open dialog on the window that owns it.
-UINT_PTR CALLBACK CentreOnOwnerHook(HWND child, UINT msg, WPARAM, LPARAM lp) {
-  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE) output::CentreFileDialog(GetParent(child));
-  return 0;
-}
 
 class WaitCursor {
  public:
@@ -114,25 +106,13 @@ void EditorPage::OpenCommand() {
   const auto& s = host_.Settings().program;
   std::u16string start = s.Get(prog::lastSaveAsPath);
   if (!FolderExists(start)) start = win::ToU16(win::ShellFolder(CSIDL_MYPICTURES, true));
-  const std::wstring filter = win::DialogFilter(win::UiText(TextId::kOpenFilter));
-  wchar_t file[32768] = L"";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = MessageOwner();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-  const std::wstring start_wide = win::ToWide(start);
-  ofn.lpstrInitialDir = start_wide.empty() ? nullptr : start_wide.c_str();
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING |
-              OFN_ENABLEHOOK;
-  ofn.lpfnHook = CentreOnOwnerHook;
+  win::FileDialogOptions o{MessageOwner(), win::UiText(TextId::kOpenFilter), win::ToWide(start)};
+  o.centre_on_owner = true;
   window_.SetDialogOpen(true);
-  const BOOL chosen = GetOpenFileNameW(&ofn);
+  const auto chosen = win::AskOpenFile(o);
   window_.SetDialogOpen(false);
   if (!chosen) return;
-  OpenFile(win::ToU16(file), true, true);
+  OpenFile(win::ToU16(*chosen), true, true);
 }
 
 bool EditorPage::OpenFile(const std::u16string& path, bool ask, bool report) {

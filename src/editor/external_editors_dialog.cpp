@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/file_dialogs.h"
 #include "common/dpi.h"
 #include "common/input_box.h"
 #include "common/message_box.h"
@@ -45,39 +46,11 @@ std::wstring ProgramFilesFolder() {
   return folder;
 }
 
-// Centres the program file dialog on the list dialog that owns it.
-UINT_PTR CALLBACK CentreOnOwnerHook(HWND child, UINT msg, WPARAM, LPARAM lp) {
-  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE) {
-    HWND dialog = GetParent(child);
-    RECT r;
-    GetWindowRect(dialog, &r);
-    const RECT place = win::CentredWindowRect(GetWindow(dialog, GW_OWNER), GetWindow(dialog, GW_OWNER),
-                                              r.right - r.left, r.bottom - r.top);
-    SetWindowPos(dialog, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  return 0;
-}
-
 std::optional<std::wstring> PickProgramFile(HWND owner, const std::wstring& start_folder) {
-  std::wstring filter = win::UiText(TextId::kExProgramFilterCaption);
-  filter.push_back(L'\0');
-  filter += win::ToWide(kExProgramFilterPattern);
-  filter.push_back(L'\0');
-  filter.push_back(L'\0');
-  std::vector<wchar_t> file(32768, L'\0');
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = start_folder.empty() ? nullptr : start_folder.c_str();
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER |
-              OFN_ENABLESIZING | OFN_ENABLEHOOK;
-  ofn.lpfnHook = CentreOnOwnerHook;
-  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
-  return std::wstring(file.data());
+  win::FileDialogOptions o{owner, std::wstring(win::UiText(TextId::kExProgramFilterCaption)) + L"|" + win::ToWide(kExProgramFilterPattern),
+                           start_folder};
+  o.centre_on_owner = true;
+  return win::AskOpenFile(o);
 }
 
 TAddRemovePrograms::Questions WithRealAnswers(TAddRemovePrograms::Questions q) {
@@ -135,10 +108,7 @@ bool TAddRemovePrograms::ShowModal(HWND owner, HWND center_on) {
 }
 
 bool TAddRemovePrograms::OnInit() {
-  RECT r;
-  GetWindowRect(hwnd(), &r);
-  const RECT place = win::CentredWindowRect(owner_, center_on_, r.right - r.left, r.bottom - r.top);
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCentred(owner_, center_on_);
   HWND list_view = list();
   ListView_SetExtendedListViewStyle(list_view, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
   const int icon_size = GetSystemMetrics(SM_CXSMICON);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/input_box.h"
 #include "common/message_box.h"
 #include "common/ui_text.h"
 #include "editor/image_dialog_parts.h"
@@ -20,10 +19,7 @@ bool ResizeDialog::Open(HWND owner) {
 }
 
 bool ResizeDialog::OnInit() {
-  RECT r;
-  GetWindowRect(hwnd(), &r);
-  const RECT place = win::CentredWindowRect(owner_, owner_, r.right - r.left, r.bottom - r.top);
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCentred(owner_, owner_);
   for (int id : {kWidthId, kHeightId}) SendDlgItemMessageW(hwnd(), id, EM_SETLIMITTEXT, 5, 0);
   SetField(kWidthId, image_.width);
   SetField(kHeightId, image_.height);

@@ -9,7 +9,6 @@
 #include <cwchar>
 #include <thread>
 
-#include "common/input_box.h"
 #include "common/ui_text.h"
 #include "common/window.h"
 #include "core/image/resample.h"
@@ -121,10 +120,7 @@ RotateOptions RotateDialog::Options(Interpolation quality) const {
 }
 
 bool RotateDialog::OnInit() {
-  RECT r;
-  GetWindowRect(hwnd(), &r);
-  const RECT place = win::CentredWindowRect(owner_, owner_, r.right - r.left, r.bottom - r.top);
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCentred(owner_, owner_);
   SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETRANGEMIN, FALSE, 0);
   SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETRANGEMAX, TRUE, 2 * kSliderZero);
   SendDlgItemMessageW(hwnd(), kSliderId, TBM_SETLINESIZE, 0, 1);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/file_dialogs.h"
 #include "common/text.h"
 #include "output/pdf_options_dialog.h"
 #include "resources/dialog_ids.h"
@@ -117,23 +118,6 @@ void ReadOptions(DialogState& state) {
 
 }  // namespace
 
-void CentreFileDialog(HWND dialog) {
-  HWND owner = GetWindow(dialog, GW_OWNER);
-  RECT area{};
-  if (owner && IsWindowVisible(owner)) {
-    GetWindowRect(owner, &area);
-  } else {
-    MONITORINFO mi{sizeof(mi)};
-    GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY), &mi);
-    area = mi.rcWork;
-  }
-  RECT r;
-  GetWindowRect(dialog, &r);
-  const int x = area.left + (area.right - area.left - (r.right - r.left)) / 2;
-  const int y = area.top + (area.bottom - area.top - (r.bottom - r.top)) / 2;
-  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 namespace {
 
 // A typed name that carries another known type's extension follows the type list.
@@ -173,7 +157,7 @@ UINT_PTR CALLBACK StripHook(HWND strip, UINT msg, WPARAM wp, LPARAM lp) {
   HWND dialog = GetParent(strip);
   switch (note->hdr.code) {
     case CDN_INITDONE: {
-      CentreFileDialog(dialog);
+      win::CentreFileDialog(dialog);
       // Typing goes to the file name, not to the options.
       HWND name = GetDlgItem(dialog, cmb13);
       if (!name || !IsWindowVisible(name)) name = GetDlgItem(dialog, edt1);

@@ -36,10 +36,6 @@ struct SaveAsAnswer {
   SaveAsOptions options;
 };
 
-// Centres a file dialog on the window that owns it (on its monitor's work area when that window is
-// hidden), as every dialog of the editor is.
-void CentreFileDialog(HWND dialog);
-
 // Nothing when the user cancelled.
 std::optional<SaveAsAnswer> RunSaveAsDialog(const SaveAsRequest& request);
 

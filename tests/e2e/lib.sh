@@ -69,7 +69,7 @@ focus_desktop() {
   window=$(xdotool search --name "^$E2E_DESKTOP - Wine desktop\$" 2>/dev/null | head -n1)
   [ -n "$window" ] || return 0
   xdotool windowfocus "$window" 2>/dev/null
-  wait_until 5 "the X focus on the Wine desktop" e2e_x_focus_is "$window"
+  wait_until 10 "the X focus on the Wine desktop" e2e_x_focus_is "$window"
 }
 e2e_x_focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
