@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "core/output/destinations.h"
 #include "editor/editor_window.h"
+#include "tools/magnifier.h"
 #include "common/ui_text.h"
 #include "tools/screen_ruler.h"
 
@@ -251,6 +252,11 @@ void TMainPanel::OnHotkey(int modifiers, int virtual_key) {
   if (!win::Flags().ready) return;
   const auto number = MatchHotkey(ReadHotkeys(settings_.program), modifiers, virtual_key);
   if (!number) return;
+  // Any hotkey only closes an open magnifier.
+  if (HWND magnifier = tools::TScreenMagnifier::OpenWindow()) {
+    PostMessageW(magnifier, WM_CLOSE, 0, 0);
+    return;
+  }
   // The command runs from a posted message, after the hotkey message has been handled.
   pending_hotkey_ = *number;
   PostMessageW(hwnd(), kMsgRunHotkey, 0, 0);
@@ -319,6 +325,9 @@ bool TMainPanel::RunCommand(Command id, CommandSender sender) {
       return true;
     case kCmdPicker:
       ColourPickerCommand();
+      return true;
+    case kCmdMagnifier:
+      MagnifierCommand(sender == CommandSender::kHotkey);
       return true;
     case kCmdRuler:
       ScreenRulerCommand();

@@ -129,6 +129,7 @@ class TMainPanel final : public win::Window, private CaptureFlowHost, private Se
   void RunEditor(Fill&& fill);
   void BatchToolCommand(Command id);
   void ColourPickerCommand();
+  void MagnifierCommand(bool by_hotkey);
   void ScreenRulerCommand();
   void OpenFileInEditor(const std::u16string& path);
   void BrowseFileCommand();

@@ -18,7 +18,7 @@ constexpr std::array<CommandInfo, 21> kCommands{{
     {kCmdWeb, PanelItem::kWeb, win::UiText(TextId::kCaptureScrolling), 5, 6, std::nullopt, kNever, false},
     {kCmdFixed, PanelItem::kFixed, win::UiText(TextId::kCaptureFixed), 25, 10, kFixed, kIntoEditor},
     {kCmdRecorder, PanelItem::kRecorder, win::UiText(TextId::kScreenRecorder), 22, 0},
-    {kCmdMagnifier, PanelItem::kMagnifier, win::UiText(TextId::kScreenMagnifier), 7, 7, std::nullopt, kNever, false},
+    {kCmdMagnifier, PanelItem::kMagnifier, win::UiText(TextId::kScreenMagnifier), 7, 7},
     {kCmdPicker, PanelItem::kPicker, win::UiText(TextId::kScreenPicker), 8, 8},
     {kCmdCrosshair, PanelItem::kCrosshair, win::UiText(TextId::kScreenCrosshair), 28, 13, std::nullopt, kIntoEditor},
     {kCmdRuler, PanelItem::kRuler, win::UiText(TextId::kScreenRuler), 21, 9},

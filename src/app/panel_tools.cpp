@@ -1,9 +1,11 @@
-// The panel's tools that are windows of their own: the batch tools, the colour picker and the ruler.
+// The panel's tools that are windows of their own: the batch tools, the colour picker, the magnifier
+// and the ruler.
 #include "app/capture_panel.h"
 #include "batch/convert_pdf.h"
 #include "batch/join_images.h"
 #include "common/app_state.h"
 #include "tools/colour_picker.h"
+#include "tools/magnifier.h"
 #include "tools/screen_ruler.h"
 
 namespace cv::app {
@@ -39,6 +41,15 @@ void TMainPanel::ColourPickerCommand() {
   const bool was_visible = IsWindowVisible(hwnd()) != FALSE;
   if (was_visible) HideForCapture();
   tools::RunColourPickerTool(settings_.program);
+  if (was_visible) ShowAfterCapture();
+}
+
+void TMainPanel::MagnifierCommand(bool by_hotkey) {
+  CloseRunningCrosshair();
+  win::BusyScope busy;
+  const bool was_visible = IsWindowVisible(hwnd()) != FALSE;
+  if (was_visible) HideForCapture();
+  tools::RunScreenMagnifier(settings_.program, by_hotkey);
   if (was_visible) ShowAfterCapture();
 }
 

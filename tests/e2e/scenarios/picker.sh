@@ -9,7 +9,7 @@ picker_start() {  # PICKER_DEST
   e2e_start CVCapture.exe
   inspect wait-visible $PANEL 40000 || return 1
   wait_idle $PANEL
-  inspect pattern 300 300 200 200 120000 '#0000FF' >/dev/null &
+  e2e_start_helper pattern 300 300 200 200 120000 '#0000FF'
   wait_until 10 "the blue window" e2e_screen_shows 400 400 "0,0,255"
 }
 
