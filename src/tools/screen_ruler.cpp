@@ -1,5 +1,6 @@
 #include "tools/screen_ruler.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <windowsx.h>
 
@@ -15,6 +16,11 @@ namespace {
 
 constexpr wchar_t kRulerClass[] = L"CorvaneScreenRuler";
 constexpr UINT_PTR kLeaveTimer = 1;
+constexpr UINT kMeasureEnded = WM_APP + 41;
+constexpr int kButtonSize = 20;
+constexpr int kButtonStep = 24;
+constexpr int kButtonInset = 39;  // across the ruler
+constexpr int kButtonStart = 16;  // along it
 
 enum MenuId : UINT {
   kMenuHorizontal = 7800,
@@ -249,9 +255,7 @@ void TScreenRuler::ShowMenu(POINT screen) {
   item(opacity, kMenuOpacityUp, TextId::kRulerOpacityUp, false);
   item(opacity, kMenuOpacityDown, TextId::kRulerOpacityDown, false);
   AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(opacity), win::UiText(TextId::kRulerOpacity));
-  // The side magnifier is not built into the ruler yet.
-  AppendMenuW(menu, MF_STRING | MF_GRAYED | (settings_.Get(prog::RulerMagnifier) ? MF_CHECKED : 0), kMenuMagnifier,
-              win::UiText(TextId::kRulerShowMagnifier));
+  item(menu, kMenuMagnifier, TextId::kRulerShowMagnifier, settings_.Get(prog::RulerMagnifier));
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   item(menu, kMenuMinimize, TextId::kMinimize, false);
   item(menu, kMenuClose, TextId::kCommandClose, false, L"Esc");
@@ -276,6 +280,11 @@ void TScreenRuler::ShowMenu(POINT screen) {
     case kMenuColour: ChooseColour(); break;
     case kMenuOpacityUp: StepOpacity(+1); break;
     case kMenuOpacityDown: StepOpacity(-1); break;
+    case kMenuMagnifier:
+      settings_.Set(prog::RulerMagnifier, !settings_.Get(prog::RulerMagnifier));
+      Store();
+      UpdateLens();
+      break;
     case kMenuMinimize: ShowWindow(hwnd(), SW_MINIMIZE); break;
     case kMenuClose: PostMessageW(hwnd(), WM_CLOSE, 0, 0); break;
     default:
@@ -321,9 +330,15 @@ bool TScreenRuler::OnMouse(UINT msg, POINT client, WPARAM) {
   const int along = ClampRulerMark(RulerAxisOffset(p, horizontal_), length);
   POINT screen = client;
   ClientToScreen(hwnd(), &screen);
+  const int button = drag_ == Drag::kNone ? ButtonAt(client) : -1;
   switch (msg) {
     case WM_LBUTTONDOWN:
       SetCapture(hwnd());
+      if (button >= 0) {
+        pressed_button_ = button;
+        Redraw();
+        return true;
+      }
       drag_start_screen_ = screen;
       GetWindowRect(hwnd(), &drag_start_rect_);
       if (on_scale) {
@@ -341,6 +356,10 @@ bool TScreenRuler::OnMouse(UINT msg, POINT client, WPARAM) {
       return true;
     case WM_MOUSEMOVE: {
       hover_ = on_scale || drag_ == Drag::kSpan ? along : -1;
+      if (button != hot_button_) {
+        hot_button_ = button;
+        Redraw();
+      }
       if (drag_ == Drag::kSpan) {
         mark_b_ = along;
       } else if (drag_ == Drag::kMove) {
@@ -369,16 +388,23 @@ bool TScreenRuler::OnMouse(UINT msg, POINT client, WPARAM) {
       } else if (region == RulerRegion::kStartEnd || region == RulerRegion::kFarEnd) {
         shape = horizontal_ ? IDC_SIZEWE : IDC_SIZENS;
       }
+      if (button >= 0 || pressed_button_ >= 0) shape = IDC_ARROW;
       SetCursor(LoadCursorW(nullptr, shape));
       Redraw();
+      UpdateLens();
       return true;
     }
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
       if (GetCapture() == hwnd()) ReleaseCapture();
       drag_ = Drag::kNone;
+      const int pressed = pressed_button_;
+      pressed_button_ = -1;
       Redraw();
+      if (pressed >= 0 && pressed == ButtonAt(client)) PressButton(pressed);
       return true;
+    }
     case WM_LBUTTONDBLCLK:
+      if (ButtonAt(client) >= 0) return true;
       if (on_scale) {
         SetStartAt(along);
       } else if (region == RulerRegion::kBody) {
@@ -441,15 +467,108 @@ bool TScreenRuler::OnKeyDown(WPARAM vk, LPARAM) {
 }
 
 void TScreenRuler::OnTimer(UINT_PTR id) {
-  if (id != kLeaveTimer || drag_ != Drag::kNone || menu_open_ || hover_ < 0) return;
+  if (id != kLeaveTimer || drag_ != Drag::kNone || menu_open_ || measure_) return;
   POINT pointer{};
   GetCursorPos(&pointer);
   RECT r{};
   GetWindowRect(hwnd(), &r);
-  if (!PtInRect(&r, pointer)) {
-    hover_ = -1;
+  if (PtInRect(&r, pointer)) return;
+  lens_.Hide();
+  if (hot_button_ >= 0 || hover_ >= 0) {
+    hover_ = hot_button_ = -1;
     Redraw();
   }
+}
+
+RECT TScreenRuler::ButtonRect(int index) const {
+  const int along = kButtonStart + index * kButtonStep;
+  if (horizontal_) return RECT{along, kButtonInset, along + kButtonSize, kButtonInset + kButtonSize};
+  return RECT{kButtonInset, along, kButtonInset + kButtonSize, along + kButtonSize};
+}
+
+int TScreenRuler::ButtonAt(POINT client) const {
+  for (int i = 0; i < kButtonCount; ++i) {
+    const RECT r = ButtonRect(i);
+    if (PtInRect(&r, client)) return i;
+  }
+  return -1;
+}
+
+void TScreenRuler::PlaceButtonHints() {
+  if (!hints_) {
+    hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+                             0, hwnd(), nullptr, nullptr, nullptr);
+    if (!hints_) return;
+  }
+  const TextId texts[kButtonCount] = {horizontal_ ? TextId::kLinesVertical : TextId::kLinesHorizontal,
+                                      TextId::kRulerRectangleArea, TextId::kRulerPointToPoint, TextId::kRulerOptions,
+                                      TextId::kMinimize, TextId::kCommandClose};
+  for (int i = 0; i < kButtonCount; ++i) {
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_SUBCLASS;
+    ti.hwnd = hwnd();
+    ti.uId = static_cast<UINT_PTR>(i + 1);
+    ti.rect = ButtonRect(i);
+    ti.lpszText = const_cast<wchar_t*>(win::UiText(texts[i]));
+    SendMessageW(hints_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+void TScreenRuler::PressButton(int index) {
+  switch (index) {
+    case 0: SetOrientation(!horizontal_); break;
+    case 1: StartMeasuring(RulerMeasureKind::kRectangle); break;
+    case 2: StartMeasuring(RulerMeasureKind::kPointToPoint); break;
+    case 3: {
+      POINT at{};
+      GetCursorPos(&at);
+      ShowMenu(at);
+      break;
+    }
+    case 4: ShowWindow(hwnd(), SW_MINIMIZE); break;
+    case 5: PostMessageW(hwnd(), WM_CLOSE, 0, 0); break;
+    default: break;
+  }
+}
+
+void TScreenRuler::UpdateLens() {
+  if (!settings_.Get(prog::RulerMagnifier) || measure_) {
+    lens_.Hide();
+    return;
+  }
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  MONITORINFO info{sizeof info};
+  GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST), &info);
+  const std::wstring value = win::ToWide(RulerReadout(mark_a_, mark_b_, hover_, Length(), horizontal_, Unit(), ticks_.ppi10));
+  HDC screen = GetDC(nullptr);
+  lens_.Show(info.rcMonitor, pointer, screen, POINT{0, 0}, value,
+             {win::UiText(TextId::kRulerHelpStartHere), win::UiText(TextId::kRulerHelpDragFor),
+              win::UiText(TextId::kRulerHelpSpan)});
+  ReleaseDC(nullptr, screen);
+}
+
+void TScreenRuler::StartMeasuring(RulerMeasureKind kind) {
+  if (measure_) return;
+  SavePlace();
+  Store();
+  lens_.Hide();
+  ShowWindow(hwnd(), SW_HIDE);
+  HWND self = hwnd();
+  measure_ = std::make_unique<RulerMeasure>(kind, Unit(), ticks_.ppi10, settings_.Get(prog::RulerMagnifier),
+                                            [self] { PostMessageW(self, kMeasureEnded, 0, 0); });
+  if (!measure_->Open()) EndMeasuring();
+}
+
+void TScreenRuler::EndMeasuring() {
+  measure_.reset();
+  ShowWindow(hwnd(), SW_SHOW);
+  ApplyOpacity();
+  ApplyTopMost();
+  SetForegroundWindow(hwnd());
+  Redraw();
 }
 
 bool TScreenRuler::OnClose() {
@@ -458,7 +577,13 @@ bool TScreenRuler::OnClose() {
   return true;
 }
 
-void TScreenRuler::OnDestroy() { KillTimer(hwnd(), kLeaveTimer); }
+void TScreenRuler::OnDestroy() {
+  KillTimer(hwnd(), kLeaveTimer);
+  measure_.reset();
+  lens_.Destroy();
+  if (hints_) DestroyWindow(hints_);
+  hints_ = nullptr;
+}
 
 LRESULT TScreenRuler::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -468,8 +593,12 @@ LRESULT TScreenRuler::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(lp) == HTCLIENT) return TRUE;  // set on every move
       break;
     case WM_SIZE:
+      PlaceButtonHints();
       Redraw();
       break;
+    case kMeasureEnded:
+      EndMeasuring();
+      return 0;
     default:
       break;
   }
@@ -558,7 +687,7 @@ void TScreenRuler::Paint(HDC dc, int width, int height) {
     const int centre = std::max(200, length / 2);
     TextOutW(dc, centre - extent.cx / 2, (thickness - extent.cy) / 2, readout.c_str(), static_cast<int>(readout.size()));
   } else {
-    const int y = std::max<int>(60, length / 2 - extent.cy / 2);
+    const int y = std::max<int>(kButtonStart + kButtonCount * kButtonStep + 4, length / 2 - extent.cy / 2);
     TextOutW(dc, std::max<int>(2, 50 - extent.cx / 2), y, readout.c_str(), static_cast<int>(readout.size()));
   }
   SelectObject(dc, old_font);
@@ -581,12 +710,81 @@ void TScreenRuler::Paint(HDC dc, int width, int height) {
     SelectObject(dc, pen);
     DeleteObject(blue);
   }
+  PaintButtons(dc);
   // The one-pixel border.
   HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   Rectangle(dc, 0, 0, width, height);
   SelectObject(dc, old_brush);
   SelectObject(dc, old_pen);
   DeleteObject(pen);
+}
+
+void TScreenRuler::PaintButtons(HDC dc) {
+  HPEN ink = CreatePen(PS_SOLID, 1, RGB(40, 40, 40));
+  HPEN light = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  HPEN dark = CreatePen(PS_SOLID, 1, RGB(110, 110, 110));
+  HGDIOBJ old_pen = SelectObject(dc, ink);
+  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  for (int i = 0; i < kButtonCount; ++i) {
+    const RECT r = ButtonRect(i);
+    // Flat until the pointer is over it; sunk while pressed.
+    if (i == hot_button_ || i == pressed_button_) {
+      const bool sunk = i == pressed_button_;
+      SelectObject(dc, sunk ? dark : light);
+      MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+      LineTo(dc, r.left, r.top);
+      LineTo(dc, r.right - 1, r.top);
+      SelectObject(dc, sunk ? light : dark);
+      LineTo(dc, r.right - 1, r.bottom - 1);
+      LineTo(dc, r.left, r.bottom - 1);
+      SelectObject(dc, ink);
+    }
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    switch (i) {
+      case 0:  // the other orientation: a small ruler standing up or lying down
+        if (horizontal_) {
+          Rectangle(dc, cx - 3, r.top + 3, cx + 4, r.bottom - 3);
+          for (int y = r.top + 6; y < r.bottom - 5; y += 3) { MoveToEx(dc, cx - 3, y, nullptr); LineTo(dc, cx, y); }
+        } else {
+          Rectangle(dc, r.left + 3, cy - 3, r.right - 3, cy + 4);
+          for (int x = r.left + 6; x < r.right - 5; x += 3) { MoveToEx(dc, x, cy - 3, nullptr); LineTo(dc, x, cy); }
+        }
+        break;
+      case 1:  // a rectangle with its corners marked
+        Rectangle(dc, r.left + 4, r.top + 6, r.right - 4, r.bottom - 6);
+        Rectangle(dc, r.left + 3, r.top + 5, r.left + 6, r.top + 8);
+        Rectangle(dc, r.right - 6, r.bottom - 8, r.right - 3, r.bottom - 5);
+        break;
+      case 2:  // two points and the line between them
+        MoveToEx(dc, r.left + 5, r.bottom - 6, nullptr);
+        LineTo(dc, r.right - 5, r.top + 5);
+        Rectangle(dc, r.left + 3, r.bottom - 8, r.left + 7, r.bottom - 4);
+        Rectangle(dc, r.right - 7, r.top + 3, r.right - 3, r.top + 7);
+        break;
+      case 3:  // a menu
+        for (int k = -4; k <= 4; k += 4) { MoveToEx(dc, r.left + 5, cy + k, nullptr); LineTo(dc, r.right - 5, cy + k); }
+        break;
+      case 4:  // minimize
+        MoveToEx(dc, r.left + 5, r.bottom - 6, nullptr);
+        LineTo(dc, r.right - 5, r.bottom - 6);
+        MoveToEx(dc, r.left + 5, r.bottom - 7, nullptr);
+        LineTo(dc, r.right - 5, r.bottom - 7);
+        break;
+      default:  // close
+        for (int k = 0; k < 2; ++k) {
+          MoveToEx(dc, r.left + 5 + k, r.top + 5, nullptr);
+          LineTo(dc, r.right - 5 + k, r.bottom - 5);
+          MoveToEx(dc, r.right - 6 + k, r.top + 5, nullptr);
+          LineTo(dc, r.left + 4 + k, r.bottom - 5);
+        }
+        break;
+    }
+  }
+  SelectObject(dc, old_brush);
+  SelectObject(dc, old_pen);
+  DeleteObject(ink);
+  DeleteObject(light);
+  DeleteObject(dark);
 }
 
 void ShowScreenRuler(TProgramSettings& settings, HWND home, std::function<void()> store) {

@@ -6,11 +6,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/window.h"
 #include "core/settings/settings_object.h"
 #include "core/tools/screen_ruler.h"
+#include "tools/ruler_lens.h"
+#include "tools/ruler_measure.h"
 
 namespace cv::tools {
 
@@ -52,6 +55,17 @@ class TScreenRuler final : public win::Window {
   void SetStartAt(int offset);
   void Redraw();
   void Paint(HDC dc, int width, int height);
+  void PaintButtons(HDC dc);
+
+  // The button strip: orientation, rectangle, point to point, options, minimize, close.
+  static constexpr int kButtonCount = 6;
+  RECT ButtonRect(int index) const;
+  int ButtonAt(POINT client) const;  // -1 for none
+  void PlaceButtonHints();
+  void PressButton(int index);
+  void UpdateLens();
+  void StartMeasuring(RulerMeasureKind kind);
+  void EndMeasuring();
 
   void Store();
 
@@ -70,6 +84,11 @@ class TScreenRuler final : public win::Window {
   int press_mark_ = -1;
   bool menu_open_ = false;
   std::wstring shown_readout_;
+  int hot_button_ = -1;
+  int pressed_button_ = -1;
+  HWND hints_ = nullptr;
+  RulerLens lens_;
+  std::unique_ptr<RulerMeasure> measure_;
 };
 
 // Opens the ruler, or brings the one already open to the front.
