@@ -2,7 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <new>
 
@@ -84,6 +87,47 @@ class Deflater {
   bool ok_ = false;
 };
 
+// The PNG filters (none, sub, up, average, Paeth) of one row against the row above; `best` points
+// at the filter byte and filtered row of whichever gives the smallest sum of absolute values, the
+// usual estimate of what deflates best.
+template <typename Predict>
+uint64_t FilterWith(int filter, const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, uint8_t* out,
+                    Predict predict) {
+  out[0] = static_cast<uint8_t>(filter);
+  uint64_t cost = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int a = i >= bpp ? row[i - bpp] : 0;
+    const int c = i >= bpp ? above[i - bpp] : 0;
+    const uint8_t v = static_cast<uint8_t>(row[i] - predict(a, above[i], c));
+    out[i + 1] = v;
+    cost += v < 128 ? v : 256 - v;
+  }
+  return cost;
+}
+
+void FilterRow(const std::vector<uint8_t>& row, const std::vector<uint8_t>& above, size_t bpp,
+               std::vector<uint8_t> candidates[5], const std::vector<uint8_t>*& best) {
+  const size_t n = row.size();
+  for (int f = 0; f < 5; ++f) candidates[f].resize(n + 1);
+  const uint8_t* r = row.data();
+  const uint8_t* u = above.data();
+  const uint64_t costs[5] = {
+      FilterWith(0, r, u, n, bpp, candidates[0].data(), [](int, int, int) { return 0; }),
+      FilterWith(1, r, u, n, bpp, candidates[1].data(), [](int a, int, int) { return a; }),
+      FilterWith(2, r, u, n, bpp, candidates[2].data(), [](int, int b, int) { return b; }),
+      FilterWith(3, r, u, n, bpp, candidates[3].data(), [](int a, int b, int) { return (a + b) / 2; }),
+      FilterWith(4, r, u, n, bpp, candidates[4].data(), [](int a, int b, int c) {
+        const int p = a + b - c;
+        const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      })};
+  int chosen = 0;
+  for (int f = 1; f < 5; ++f) {
+    if (costs[f] < costs[chosen]) chosen = f;
+  }
+  best = &candidates[chosen];
+}
+
 }  // namespace
 
 Result<PdfEncodedImage> DeflateRows(PdfRowSource& rows) {
@@ -99,14 +143,21 @@ Result<PdfEncodedImage> DeflateRows(PdfRowSource& rows) {
     image.colorSpace = format.colorSpace;
     image.bitsPerComponent = format.bitsPerComponent;
     image.filter = PdfImageFilter::Flate;
+    image.pngPredicted = true;
     Deflater deflater;
     if (!deflater.ok()) return Fail("cannot start compression");
-    std::vector<uint8_t> row(rowBytes);
+    const int components = format.colorSpace == PdfColorSpace::Rgb ? 3 : 1;
+    const size_t bpp = std::max<size_t>(1, static_cast<size_t>(components * format.bitsPerComponent / 8));
+    std::vector<uint8_t> row(rowBytes), above(rowBytes, 0);
+    std::vector<uint8_t> candidates[5];
     for (int y = 0; y < format.height; ++y) {
       if (Status s = rows.ReadRow(y, row); !s) return Fail(s.error());
-      if (Status s = deflater.Feed(row.data(), row.size(), false, image.data); !s) {
+      const std::vector<uint8_t>* best = nullptr;
+      FilterRow(row, above, bpp, candidates, best);
+      if (Status s = deflater.Feed(best->data(), best->size(), false, image.data); !s) {
         return Fail(s.error());
       }
+      row.swap(above);
     }
     if (Status s = deflater.Feed(nullptr, 0, true, image.data); !s) return Fail(s.error());
     return image;
@@ -186,12 +237,18 @@ Status PdfDocumentWriter::AddPage(double widthPt, double heightPt, const PdfEnco
     const int pageId = NewObjectId();
     pageIds_.push_back(pageId);
 
+    std::string predictor;
+    if (image.filter == PdfImageFilter::Flate && image.pngPredicted) {
+      predictor = " /DecodeParms << /Predictor 15 /Colors " +
+                  std::to_string(image.colorSpace == PdfColorSpace::Rgb ? 3 : 1) + " /BitsPerComponent " +
+                  std::to_string(image.bitsPerComponent) + " /Columns " + std::to_string(image.width) + " >>";
+    }
     std::string dict = "<< /Type /XObject /Subtype /Image /Width " + std::to_string(image.width) +
                        " /Height " + std::to_string(image.height) + " /ColorSpace " +
                        (image.colorSpace == PdfColorSpace::Rgb ? "/DeviceRGB" : "/DeviceGray") +
                        " /BitsPerComponent " + std::to_string(image.bitsPerComponent) +
                        " /Filter " +
-                       (image.filter == PdfImageFilter::Dct ? "/DCTDecode" : "/FlateDecode") +
+                       (image.filter == PdfImageFilter::Dct ? "/DCTDecode" : "/FlateDecode") + predictor +
                        " /Length " + std::to_string(image.data.size()) + " >>\nstream\n";
     if (Status s = BeginObject(imageId); !s) return s;
     if (Status s = Put(dict); !s) return s;

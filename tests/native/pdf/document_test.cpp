@@ -115,6 +115,55 @@ TEST_F(PdfDocumentFile, PagesOfEveryImageKindReadBackInOtherTools) {
   EXPECT_NE(info.output.find("09:05:03 2024"), std::string::npos) << info.output;
 }
 
+// Rows that suit each of the PNG filters the writer picks from (flat, ramps across and down,
+// noise, edges) come back from an independent reader exactly, in colour and in grey.
+TEST_F(PdfDocumentFile, PredictedRowsReadBackExactly) {
+  constexpr int kW = 40, kH = 30;
+  std::vector<uint8_t> rgb, grey;
+  uint32_t seed = 12345;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      uint8_t v;
+      switch (y / 6) {
+        case 0: v = 200; break;                                        // flat
+        case 1: v = static_cast<uint8_t>(x * 6); break;                // ramp across
+        case 2: v = static_cast<uint8_t>(y * 8 + (x > 20 ? 60 : 0)); break;  // ramp down, an edge
+        case 3: v = static_cast<uint8_t>(seed >> 16); break;           // noise
+        default: v = static_cast<uint8_t>((x * y) ^ (x + 3 * y)); break;
+      }
+      rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v / 2 + x)});
+      grey.push_back(v);
+    }
+  }
+  const auto pdf = dir_.File("predicted.pdf");
+  {
+    Result<std::unique_ptr<FileByteSink>> sink = FileByteSink::Create(pdf);
+    ASSERT_TRUE(sink.ok());
+    PdfDocumentWriter writer(**sink);
+    ASSERT_TRUE(writer.Begin().ok());
+    ASSERT_TRUE(writer.AddPage(kW, kH, Deflated({kW, kH, PdfColorSpace::Rgb, 8}, rgb)).ok());
+    ASSERT_TRUE(writer.AddPage(kW, kH, Deflated({kW, kH, PdfColorSpace::Gray, 8}, grey)).ok());
+    ASSERT_TRUE(writer.Finish(PdfInfo{}).ok());
+    ASSERT_TRUE((*sink)->Commit().ok());
+  }
+  std::string report;
+  EXPECT_TRUE(QpdfAccepts(pdf, &report)) << report;
+  const auto prefix = dir_.File("img");
+  ASSERT_EQ(RunTool("pdfimages -png " + Quote(pdf) + " " + Quote(prefix)).exitCode, 0);
+  const struct {
+    const char* png;
+    const char* raw;
+    const std::vector<uint8_t>* want;
+  } pages[] = {{"img-000.png", "rgb:", &rgb}, {"img-001.png", "gray:", &grey}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.png);
+    const auto raw = dir_.File("page.raw");
+    ASSERT_EQ(RunTool("convert " + Quote(dir_.File(page.png)) + " -depth 8 " + page.raw + Quote(raw)).exitCode, 0);
+    EXPECT_EQ(ReadFile(raw), *page.want);
+  }
+}
+
 TEST_F(PdfDocumentFile, FileAndMemoryGiveTheSameBytes) {
   std::vector<uint8_t> memory;
   MemoryByteSink memorySink(memory);
