@@ -72,7 +72,7 @@ void StripStore::SpillFinalStrips() {
       return;
     }
   }
-  const size_t final_strips = static_cast<size_t>(sealed_ / kStripRows);
+  const size_t final_strips = sealed_ >= height_ ? strips_.size() : static_cast<size_t>(sealed_ / kStripRows);
   for (size_t i = 0; i < final_strips && bytes_in_memory_ > spill_threshold_ / 2; ++i) {
     Strip& s = strips_[i];
     if (!s.rows) continue;
@@ -117,6 +117,15 @@ Result<Image> StripStore::TakeImage(uint64_t max_pixels, int rows) {
     return Fail("the page of " + std::to_string(width_) + " x " + std::to_string(height_) +
                 " pixels is larger than an image may be (" + std::to_string(kMaxImageDimension) + " pixels each way, " +
                 std::to_string(max_pixels / 1000000) + " million pixels)");
+  }
+  // With a spill file the whole page goes there first: the image then never shares memory with
+  // the strips.
+  if (spill_threshold_ > 0) {
+    sealed_ = height_;
+    const uint64_t keep = spill_threshold_;
+    spill_threshold_ = 0;
+    SpillFinalStrips();
+    spill_threshold_ = keep;
   }
   auto image = Image::Create(width_, height, PixelFormat::kBgr24, max_pixels);
   if (!image) return image;

@@ -39,8 +39,8 @@ class StripStore {
   // Reads row y (width * 3 bytes) into `out`.
   Status ReadRow(int y, uint8_t* out) const;
 
-  // The page as an image, strip by strip, each strip freed once copied, so the peak stays near the
-  // image's own size. The store is empty afterwards. Fails with the largest size an image may
+  // The page as an image, strip by strip, each strip freed once copied; with a spill threshold the
+  // strips first all go to the temporary file, so the peak stays near the image's own size. The store is empty afterwards. Fails with the largest size an image may
   // have when the page passes it; the store then keeps the page. `rows` > 0 takes only the top rows.
   Result<Image> TakeImage(uint64_t max_pixels = kMaxImagePixels, int rows = -1);
   // The most rows of this width an image may hold.

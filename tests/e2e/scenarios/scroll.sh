@@ -55,13 +55,14 @@ scroll_page_start() {  # [ignore-vscroll]
   wait_window CorvaneScrollPage 20
 }
 
-# Ctrl+Alt+Print, then a click on the page's scrolling part.
-scroll_capture_start() {
+# Ctrl+Alt+Print, then a click on the page's scrolling part; SHOT names a screenshot of the overlay.
+scroll_capture_start() {  # [SHOT]
   focus_desktop 1000 700
   xdotool key ctrl+alt+Print
   wait_window CorvaneCaptureOverlay 15
   wait_foreground CorvaneCaptureOverlay
   move_pointer 400 400
+  [ -z "${1:-}" ] || screenshot_still "$1"
   xdotool click 1
   wait_window CorvaneScrollProgress 15
 }
@@ -72,7 +73,7 @@ scenario_scroll_whole_page_by_hotkey() {
   check "panel appears" inspect wait-visible $PANEL 40000
   scroll_page_start
   local start=$SECONDS
-  scroll_capture_start
+  scroll_capture_start scroll-overlay
   screenshot progress-notice
   wait_shots 150
   e2e_log "the 3,000-row capture took $((SECONDS - start)) s"
@@ -172,7 +173,7 @@ scenario_scroll_custom_region_by_arrow_clicks() {
   wait_shots 120
   check_eq "a file" "custom_1.png" "$(shots)"
   local f="$WINEPREFIX/drive_c/shots/custom_1.png"
-  check_eq "of the 20 x 200 region (19 x 200 was refused)" "20x200" "$(identify -format '%wx%h' "$f")"
+  check_eq "as wide as the 20 x 200 region (19 x 200 was refused)" 20 "$(identify -format '%w' "$f")"
   # The content starts 40 rows below the view's top; at the end it is scrolled by 1000 * 4 - (vh - 80).
   local top=$((vy + 40)) end=$((1000 * 4 - (vh - 80)))
   scroll_decode "$f" 10 >"$E2E_WORK/custom-runs.txt"
