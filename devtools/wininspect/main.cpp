@@ -41,6 +41,10 @@
 //                                          shows a window of known pixels for MS milliseconds
 //                                          ("round": the window has an elliptic shape of its own;
 //                                          a colour: the window is all that colour)
+//   wininspect scroll-page X Y W H ROWS MS [ignore-vscroll]
+//                                          shows the scrolling test page (scroll_page.cpp) for MS
+//                                          milliseconds; "ignore-vscroll": it moves by the wheel only
+//   wininspect wheel-lines [N]              prints the system's wheel-scroll lines; sets them first to N
 //   wininspect clipboard-text               prints the clipboard's text
 //   wininspect clipboard-bmp FILE.bmp        puts a BMP file's picture on the clipboard (CF_DIB)
 //   wininspect tooltip [TIMEOUT_MS]         waits for a hint window to show and prints its text
@@ -65,6 +69,7 @@
 #include "control_names.h"
 #include "core/base/utf.h"
 #include "queries.h"
+#include "scroll_page.h"
 
 namespace {
 
@@ -287,6 +292,23 @@ int wmain(int argc, wchar_t** argv) {
     SetForegroundWindow(w);  // the active window, for active-window captures
     PumpFor(static_cast<DWORD>(_wtoi(argv[6])));
     DestroyWindow(w);
+    return 0;
+  }
+  if (verb == L"scroll-page" && argc >= 8) {
+    HWND w = CreateScrollPage(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6]),
+                              argc >= 9 && std::wstring(argv[8]) == L"ignore-vscroll");
+    PumpFor(static_cast<DWORD>(_wtoi(argv[7])));
+    DestroyWindow(w);
+    return 0;
+  }
+  if (verb == L"wheel-lines") {
+    if (argc >= 3) {
+      const UINT n = static_cast<UINT>(std::wcstoul(argv[2], nullptr, 10));
+      SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, n, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+    }
+    UINT lines = 0;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    std::printf("%u\n", lines);
     return 0;
   }
   if (verb == L"tooltip") {

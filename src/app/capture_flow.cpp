@@ -49,6 +49,7 @@ editor::EditorCapture EditorCaptureOf(CaptureMode mode) {
     case CaptureMode::kRectangle: return editor::EditorCapture::kRectangle;
     case CaptureMode::kFreehand: return editor::EditorCapture::kFreehand;
     case CaptureMode::kFixed: return editor::EditorCapture::kFixed;
+    case CaptureMode::kScrolling: return editor::EditorCapture::kScrolling;
     default: return editor::EditorCapture::kFullScreen;
   }
 }
@@ -111,7 +112,7 @@ void CaptureFlow::RestoreForeground() {
 void CaptureFlow::Capture(CaptureMode mode, CommandSender sender) {
   const bool grabs_first = mode == CaptureMode::kWindowObject || mode == CaptureMode::kRectangle ||
                            mode == CaptureMode::kFreehand || mode == CaptureMode::kFullScreen ||
-                           mode == CaptureMode::kFixed;
+                           mode == CaptureMode::kFixed || mode == CaptureMode::kScrolling;
   // A hotkey capture keeps a running crosshair in the picture; it is closed once the screen is grabbed.
   if (!(grabs_first && sender == CommandSender::kHotkey)) host_.CloseRunningCrosshair();
   if (sender == CommandSender::kTrayMenu) {
@@ -155,6 +156,9 @@ std::optional<output::CaptureResult> CaptureFlow::RunCaptureMode(CaptureMode mod
         break;
       case CaptureMode::kFreehand:
         result = FreehandMode();
+        break;
+      case CaptureMode::kScrolling:
+        result = ScrollingMode();
         break;
       default:
         break;
@@ -409,7 +413,7 @@ std::optional<Image> CaptureFlow::CaptureForEditor(editor::EditorCapture kind) {
     case editor::EditorCapture::kFreehand: mode = CaptureMode::kFreehand; break;
     case editor::EditorCapture::kFullScreen: mode = CaptureMode::kFullScreen; break;
     case editor::EditorCapture::kFixed: mode = CaptureMode::kFixed; break;
-    case editor::EditorCapture::kScrolling: host_.NotAvailableYet(); return std::nullopt;
+    case editor::EditorCapture::kScrolling: mode = CaptureMode::kScrolling; break;
     case editor::EditorCapture::kRepeat: {
       host_.CloseRunningCrosshair();
       shape_regions_.Clear();

@@ -75,6 +75,8 @@ class CaptureFlow {
   std::optional<output::CaptureResult> WindowObjectMode();
   std::optional<output::CaptureResult> RectangleMode();
   std::optional<output::CaptureResult> FreehandMode();
+  // The scrolling capture (capture_flow_scrolling.cpp).
+  std::optional<output::CaptureResult> ScrollingMode();
   // The finishing steps every mode runs on its picture: the caption prompt, the automatic edge
   // effects and the automatic caption band. A repeat offers the last caption again; the repeat of
   // an outline leaves the torn edge out.

@@ -15,7 +15,7 @@ constexpr std::array<CommandInfo, 21> kCommands{{
     {kCmdRectangle, PanelItem::kRectangle, win::UiText(TextId::kCaptureRectangle), 3, 3, kRectangle, kIntoEditor},
     {kCmdFreehand, PanelItem::kFreehand, win::UiText(TextId::kCaptureFreehand), 4, 4, kFreehand, kIntoEditor},
     {kCmdFullScreen, PanelItem::kFullScreen, win::UiText(TextId::kCaptureFullScreen), 2, 5, kFullScreen, kIntoEditor},
-    {kCmdWeb, PanelItem::kWeb, win::UiText(TextId::kCaptureScrolling), 5, 6, std::nullopt, kNever, false},
+    {kCmdWeb, PanelItem::kWeb, win::UiText(TextId::kCaptureScrolling), 5, 6, kScrolling, kIntoEditor},
     {kCmdFixed, PanelItem::kFixed, win::UiText(TextId::kCaptureFixed), 25, 10, kFixed, kIntoEditor},
     {kCmdRecorder, PanelItem::kRecorder, win::UiText(TextId::kScreenRecorder), 22, 0},
     {kCmdMagnifier, PanelItem::kMagnifier, win::UiText(TextId::kScreenMagnifier), 7, 7},

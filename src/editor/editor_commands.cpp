@@ -115,7 +115,7 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdCaptureRectangle, win::UiText(TextId::kCaptureRectangle), L"", 3, kWorks},
     {kEdCaptureFreehand, win::UiText(TextId::kCaptureFreehand), L"", 4, kWorks},
     {kEdCaptureFullScreen, win::UiText(TextId::kCaptureFullScreen), L"", 2, kWorks},
-    {kEdCaptureScrolling, win::UiText(TextId::kCaptureScrolling), L"", 5, kLater},
+    {kEdCaptureScrolling, win::UiText(TextId::kCaptureScrolling), L"", 5, kWorks},
     {kEdCaptureFixed, win::UiText(TextId::kCaptureFixed), L"", 25, kWorks},
     {kEdDone, win::UiText(TextId::kCommandDone), L"", kImgDone, kWorks},
 };

@@ -381,6 +381,7 @@ bool EditorPage::IsCommandEnabled(int id) const {
     case kEdCaptureRectangle:
     case kEdCaptureFreehand:
     case kEdCaptureFullScreen:
+    case kEdCaptureScrolling:
     case kEdCaptureFixed: return host_.CanCapture();
     case kEdRotateLeft:
     case kEdRotateRight:
@@ -548,6 +549,7 @@ bool EditorPage::HandleCommand(int id, int code) {
     case kEdCaptureFreehand: CaptureIntoPage(EditorCapture::kFreehand); break;
     case kEdCaptureFullScreen: CaptureIntoPage(EditorCapture::kFullScreen); break;
     case kEdCaptureFixed: CaptureIntoPage(EditorCapture::kFixed); break;
+    case kEdCaptureScrolling: CaptureIntoPage(EditorCapture::kScrolling); break;
     case kEdRotateLeft:
     case kEdRotateRight:
     case kEdFlipHorizontal:

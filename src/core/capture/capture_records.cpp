@@ -102,6 +102,7 @@ uint32_t ShapeFillColour(CaptureMode mode, const EffectsSwitches& s) {
     case CaptureMode::kFullScreen:
     case CaptureMode::kFixed:
     case CaptureMode::kRepeat:
+    case CaptureMode::kScrolling:
       break;
   }
   return kEffectsBlue;

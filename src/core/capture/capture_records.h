@@ -97,6 +97,7 @@ enum class CaptureMode {
   kFullScreen,
   kFixed,
   kRepeat,
+  kScrolling,
 };
 
 // The colour outside the captured shapes inside the result: the edge effects' blue when they will
