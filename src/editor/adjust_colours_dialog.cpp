@@ -101,8 +101,10 @@ bool AdjustColoursDialog::OnInit() {
   WINDOWPLACEMENT wp{sizeof(wp)};
   GetWindowPlacement(hwnd(), &wp);
   wp.rcNormalPosition = RECT{m.left + 50, m.top + 50, m.right - 50, m.bottom - 50};
-  wp.showCmd = SW_SHOWMAXIMIZED;
+  wp.showCmd = SW_HIDE;
   SetWindowPlacement(hwnd(), &wp);
+  // Maximized once the dialog box has shown itself (it shows the window in its normal state).
+  PostMessageW(hwnd(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
 
   for (auto& r : rows_) r.Attach(hwnd());
   if (keep_) {

@@ -122,8 +122,8 @@ void SliderRow::Attach(HWND dialog) {
   dialog_ = dialog;
   if (ids_.slider) {
     HWND s = GetDlgItem(dialog, ids_.slider);
-    SendMessageW(s, TBM_SETRANGEMIN, FALSE, min_);
-    SendMessageW(s, TBM_SETRANGEMAX, TRUE, max_);
+    SendMessageW(s, TBM_SETRANGEMIN, FALSE, 0);
+    SendMessageW(s, TBM_SETRANGEMAX, TRUE, max_ - min_);
     SendMessageW(s, TBM_SETLINESIZE, 0, 1);
     SendMessageW(s, TBM_SETPAGESIZE, 0, std::max(1, (max_ - min_) / 10));
   }
@@ -138,7 +138,7 @@ void SliderRow::Set(int v) {
   value_ = std::clamp(v, min_, max_);
   if (!dialog_) return;
   updating_ = true;
-  if (ids_.slider) SendDlgItemMessageW(dialog_, ids_.slider, TBM_SETPOS, TRUE, value_);
+  if (ids_.slider) SendDlgItemMessageW(dialog_, ids_.slider, TBM_SETPOS, TRUE, value_ - min_);
   ShowText();
   ShowReset();
   updating_ = false;
@@ -160,7 +160,7 @@ bool SliderRow::Owns(HWND control) const { return ids_.slider && control == GetD
 
 bool SliderRow::OnScroll(HWND control) {
   if (updating_ || !Owns(control)) return false;
-  const int v = static_cast<int>(SendMessageW(control, TBM_GETPOS, 0, 0));
+  const int v = static_cast<int>(SendMessageW(control, TBM_GETPOS, 0, 0)) + min_;
   if (v == value_) return false;
   value_ = v;
   updating_ = true;
@@ -201,7 +201,7 @@ bool SliderRow::OnCommand(int id, int code) {
   if (v == value_) return false;
   value_ = v;
   updating_ = true;
-  if (ids_.slider) SendDlgItemMessageW(dialog_, ids_.slider, TBM_SETPOS, TRUE, value_);
+  if (ids_.slider) SendDlgItemMessageW(dialog_, ids_.slider, TBM_SETPOS, TRUE, value_ - min_);
   ShowReset();
   updating_ = false;
   return true;

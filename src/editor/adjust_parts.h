@@ -48,14 +48,16 @@ class PicturePane final : public win::Window {
 // reduced by `zoom` percent with the nearest pixel; what falls outside `to` is cut off.
 void BlitZoomed(ImageView to, ConstImageView from, Rect area, POINT at, double zoom);
 
-// One value edited by a slider, a number box with up-down arrows and an "X" reset button that is
+// One value edited by a slider (its positions count from 0: trackbars do not all draw negative
+// ranges well), a number box with up-down arrows and an "X" reset button that is
 // visible while the value differs from neutral. Ids of absent controls are 0.
 class SliderRow {
  public:
   struct Ids {
     int slider = 0, edit = 0, spin = 0, reset = 0;
   };
-  SliderRow(Ids ids, int minimum, int maximum, int neutral) : ids_(ids), min_(minimum), max_(maximum), neutral_(neutral) {}
+  SliderRow(Ids ids, int minimum, int maximum, int neutral)
+      : ids_(ids), min_(minimum), max_(maximum), neutral_(neutral), value_(neutral) {}
 
   void Attach(HWND dialog);
   int value() const { return value_; }
