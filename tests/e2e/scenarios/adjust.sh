@@ -151,6 +151,10 @@ adjust_dark_run() {  # Y X1 X2
     -format '%[fx:round(mean*w)]' info: 2>/dev/null
 }
 
+adjust_dark_run_is() {  # N Y X1 X2
+  [ "$(adjust_dark_run "$2" "$3" "$4")" = "$1" ]
+}
+
 scenario_adjust_viewer_opens_a_dropped_file_and_its_loupe_magnifies() {
   editor_pictures
   local pic="$PICS/line.png"
@@ -181,15 +185,15 @@ scenario_adjust_viewer_opens_a_dropped_file_and_its_loupe_magnifies() {
   move_pointer 100 700
   local lx=$((1280 / 2 - 200 + 200)) ly=$((800 / 2))
   check "the picture is centred at 100 %" wait_screen_colour $((lx - 150)) "$ly" 255,255,255
-  check "the line is two pixels wide" wait_until 5 "a two-pixel line" test "$(adjust_dark_run $((ly + 30)) $((lx - 60)) $((lx + 60)))" = 2
+  check "the line is two pixels wide" wait_until 5 "a two-pixel line" adjust_dark_run_is 2 $((ly + 30)) $((lx - 60)) $((lx + 60))
   screenshot_still viewer-open
   # The loupe at the line: magnified twice, four pixels wide around the pointer.
   move_pointer $((lx + 1)) "$ly"
   xdotool mousedown 1
-  check "the loupe magnifies the line" wait_until 5 "a four-pixel line" test "$(adjust_dark_run $((ly + 30)) $((lx - 60)) $((lx + 60)))" = 4
+  check "the loupe magnifies the line" wait_until 5 "a four-pixel line" adjust_dark_run_is 4 $((ly + 30)) $((lx - 60)) $((lx + 60))
   screenshot viewer-loupe
   xdotool mouseup 1
-  check "releasing closes the loupe" wait_until 5 "a two-pixel line again" test "$(adjust_dark_run $((ly + 30)) $((lx - 60)) $((lx + 60)))" = 2
+  check "releasing closes the loupe" wait_until 5 "a two-pixel line again" adjust_dark_run_is 2 $((ly + 30)) $((lx - 60)) $((lx + 60))
   # The information panel at the right edge.
   move_pointer 1278 "$ly"
   screenshot_still viewer-info
