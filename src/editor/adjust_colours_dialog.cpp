@@ -17,6 +17,7 @@ constexpr UINT_PTR kProcessTimer = 1;      // 10 ms after a change
 constexpr UINT_PTR kBackgroundTimer = 2;   // 200 ms after the visible part
 constexpr UINT_PTR kRepaintTimer = 3;      // watches for the background pass to end
 constexpr UINT_PTR kOriginalTimer = 4;     // the show-original button
+constexpr UINT_PTR kMaximizeTimer = 5;
 constexpr int kMargin = 10;
 constexpr COLORREF kViewBackground = RGB(96, 96, 96);
 
@@ -103,8 +104,9 @@ bool AdjustColoursDialog::OnInit() {
   wp.rcNormalPosition = RECT{m.left + 50, m.top + 50, m.right - 50, m.bottom - 50};
   wp.showCmd = SW_HIDE;
   SetWindowPlacement(hwnd(), &wp);
-  // Maximized once the dialog box has shown itself (it shows the window in its normal state).
-  PostMessageW(hwnd(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  // Maximized once the dialog box has shown itself (it shows the window in its normal state when
+  // its loop first runs idle, which a timer waits for).
+  SetTimer(hwnd(), kMaximizeTimer, 1, nullptr);
 
   for (auto& r : rows_) r.Attach(hwnd());
   if (keep_) {
@@ -425,6 +427,10 @@ void AdjustColoursDialog::OnTimer(UINT_PTR id) {
       } else if (!pass_.running()) {
         KillTimer(hwnd(), kRepaintTimer);
       }
+      break;
+    case kMaximizeTimer:
+      KillTimer(hwnd(), kMaximizeTimer);
+      ShowWindow(hwnd(), SW_MAXIMIZE);
       break;
     case kOriginalTimer:
       if (!busy_) ShowOriginal((SendDlgItemMessageW(hwnd(), IDC_AC_ORIGINAL, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0);
