@@ -13,6 +13,10 @@ if(CORVANE_WINDOWS)
                              _WIN32_WINNT=0x0601 WINVER=0x0601)
   # One self-contained executable: no MinGW runtime DLLs beside the program.
   target_link_options(corvane_flags INTERFACE -static -static-libgcc -static-libstdc++)
+elseif(CORVANE_TSAN)
+  # ThreadSanitizer, for the code that shares pixels with a worker thread (scripts/tsan.sh).
+  target_compile_options(corvane_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(corvane_flags INTERFACE -fsanitize=thread)
 elseif(CORVANE_SANITIZE)
   target_compile_options(corvane_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)

@@ -22,7 +22,7 @@ PACKAGES=(
   xserver-xorg-core xserver-xorg-video-dummy libxrandr2:i386
   fonts-wqy-microhei fonts-wine locales
   # independent checkers used by format tests, and the benchmarks' yardsticks
-  poppler-utils qpdf libtiff-tools pngcheck img2pdf
+  poppler-utils qpdf libtiff-tools pngcheck img2pdf libimage-exiftool-perl
   libjpeg-turbo-progs
 )
 

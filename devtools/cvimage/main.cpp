@@ -32,6 +32,9 @@ const Verb kVerbs[] = {
                 "        [--watermark-opacity 1-10] [--watermark-shadow]] [--seed N] [--time [--repeat N]]\n"
                 "    The edge effects in their order; sides are bits: bottom 1, top 2, right 4, left 8.\n"
                 "    --time prints the effects' own time, the best of --repeat runs.", RunEffects},
+    {"adjust", "adjust IN OUT --op blur|sharpen|oil|sketch|colours|negative [--amount N] [--brightness N]\n"
+               "        [--contrast N] [--saturation N] [--hue N] [--gamma PERCENT] [--area WxH] [--time [--repeat N]]\n"
+               "    The editor's adjustments; --area works on the middle part of that size only.", RunAdjust},
     {"info", "info FILE [--page N]\n    Format, size, pixel layout, resolution, pages and JPEG quality.", RunInfo},
     {"pdf", "pdf IN... OUT.pdf [--page-size image|a4|letter] [--quality 0-3] [--gray] [--portrait]\n"
             "        [--no-center] [--margin N] [--top N] [--bottom N] [--left N] [--right N]\n"

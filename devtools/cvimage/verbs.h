@@ -19,5 +19,6 @@ int RunInfo(const Args& args);
 int RunPdf(const Args& args);      // pdf_verb.cpp
 int RunJoin(const Args& args);     // join_verb.cpp
 int RunEffects(const Args& args);  // effects_verb.cpp
+int RunAdjust(const Args& args);   // adjust_verb.cpp
 
 }  // namespace cvimage

@@ -15,6 +15,7 @@
 #include "core/base/utf.h"
 #include "editor/editor_host.h"
 #include "editor/editor_window.h"
+#include "editor/full_screen_viewer.h"
 #include "common/ui_text.h"
 
 namespace cv::app {
@@ -170,6 +171,16 @@ void TMainPanel::FilesDropped(const std::vector<std::wstring>& files) {
     pending_dropped_file_ = files.front();
     win::WaitProcessingMessages(50);
     ScreenRecorderCommand();
+  } else if (settings_.program.Get(prog::DropToFullScreenViewer)) {
+    win::WaitProcessingMessages(50);
+    const auto& p = settings_.program;
+    editor::ViewerSettings v;
+    v.magnifier_ratio = p.Get(prog::MagnifierRatio);
+    v.magnifier_size = p.Get(prog::MagnifierSize);
+    v.magnifier_shape = p.Get(prog::MagnifierShape);
+    v.smooth_magnifier = p.Get(prog::SmoothMagnifier);
+    v.mouse_wheel_zoom = p.Get(prog::MouseWheelZoom);
+    editor::OpenFullScreenViewer(hwnd(), first, v);
   } else {
     win::WaitProcessingMessages(50);
     OpenFileInEditor(first);

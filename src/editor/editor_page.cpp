@@ -399,7 +399,15 @@ bool EditorPage::IsCommandEnabled(int id) const {
     case kEdReduce8:
     case kEdReduce4:
     case kEdReduce2:
-    case kEdColourCount: return !view_empty();
+    case kEdColourCount:
+    case kEdBlackWhite:
+    case kEdOldPhoto:
+    case kEdNegative:
+    case kEdSharpenBlur:
+    case kEdOilPainting:
+    case kEdSketch:
+    case kEdAdjustColours:
+    case kEdSpotlight: return !view_empty();
     case kEdRecentPrevious:
     case kEdRecentNext: {
       const auto& s = host_.Settings();
@@ -492,7 +500,10 @@ bool EditorPage::HandleCommand(int id, int code) {
   if (!IsCommandEnabled(id)) return true;  // shortcuts of commands that are off do nothing
   // Everything but the layer's own commands and the view's zoom puts a floating layer down first.
   const bool layer_command = id == kEdCut || id == kEdCopy || id == kEdPaste || id == kEdDelete || id == kEdCrop ||
-                             id == kEdUndo || id == kEdSelectMode || id == kEdBlurSelection || id == kEdSaveSelectionAs || (id >= kEdZoomIn && id <= kEdZoomTo);
+                             id == kEdUndo || id == kEdSelectMode || id == kEdBlurSelection || id == kEdSaveSelectionAs || (id >= kEdZoomIn && id <= kEdZoomTo) ||
+                             // these put it down selecting what it covered
+                             id == kEdBlackWhite || id == kEdOldPhoto || id == kEdNegative || id == kEdSharpenBlur ||
+                             id == kEdOilPainting || id == kEdSketch || id == kEdSpotlight;
   if (layer_ && !layer_command) MergeLayer();
   switch (id) {
     case kEdOpen: OpenCommand(); break;
@@ -564,6 +575,10 @@ bool EditorPage::HandleCommand(int id, int code) {
     case kEdCaption: CaptionCommand(); break;
     case kEdEdge: EdgeCommand(); break;
     default:
+      if (IsAdjustCommand(id)) {
+        AdjustCommand(id);
+        break;
+      }
       if (id >= kEdReduce256 && id <= kEdReduce2) {
         ReduceColoursCommand(256 >> (id - kEdReduce256));
         break;

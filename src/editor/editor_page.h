@@ -15,6 +15,7 @@
 #include "common/look.h"
 #include "common/tool_button.h"
 #include "common/window.h"
+#include "core/adjust/tone_effects.h"
 #include "core/effects/caption_layout.h"
 #include "core/geometry/region.h"
 #include "core/image/codec.h"
@@ -304,6 +305,18 @@ class EditorPage final : public win::Window, public ImageViewListener {
   void RefreshHandles();
   void EdgeDragMove(POINT client, bool final);
   void EdgeDragXor();
+  // Adjustments and effects of the pixels (editor_page_adjust.cpp)
+  static bool IsAdjustCommand(int id);
+  void AdjustCommand(int id);
+  void ToneCommand(adjust::Tone tone);
+  void SharpenBlurCommand(int use);  // 0 sharpen / blur, 1 oil painting, 2 sketch
+  void AdjustColoursCommand();
+  void SpotlightCommand();
+  // Saves the undo step of a pixel operation, making a grey or palette image colour first (then
+  // the step keeps the whole image). False, with the message shown, when that failed.
+  bool SaveUndoForPixels(std::string caption, std::optional<Rect> area);
+  // `base`, followed by the keep-selection mark (with the selection saved) when there is one.
+  std::string CaptionKeepingSelection(const char* base);
   // Caption and edge effects (editor_page_effects.cpp)
   void CaptionCommand();
   void EdgeCommand();
