@@ -124,6 +124,14 @@ ArrowSize ArrowSizeFor(int w) {
   }
 }
 
+ShadowValues ResetShadowValues(Tool tool) {
+  const bool small = tool == Tool::kMarker || tool == Tool::kLineMarker || tool == Tool::kNumber;
+  const bool lines = tool == Tool::kLine || tool == Tool::kPencil || tool == Tool::kRightAngle ||
+                     tool == Tool::kRect || tool == Tool::kEllipse;
+  const int offset = small ? 1 : 2;
+  return ShadowValues{offset, offset, static_cast<double>(offset + 1), lines ? 100 : 80};
+}
+
 int ShadowMargin(const ShadowValues& v) {
   const int reach = 2 * std::max(std::abs(v.dx), std::abs(v.dy)) + static_cast<int>(5 * v.blur);
   return std::max(reach, 1);

@@ -162,6 +162,9 @@ struct ArrowSize {
 };
 ArrowSize ArrowSizeFor(int pen_width);
 
+// The shadow dialog's Reset for a tool's page.
+ShadowValues ResetShadowValues(Tool tool);
+
 // The shadow's repaint margin around an object.
 int ShadowMargin(const ShadowValues& v);
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t kStampMask = 0xB17511;  // RGB(17, 117, 177) as 0x00BBGGRR
 constexpr double kRoundCorner = 22;        // corner ellipse of round boxes, background pixels
+constexpr double kTwoPi = 6.283185307179586;
 
 void SetColour(cairo_t* cr, uint32_t c) {
   cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
@@ -62,8 +63,8 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double rx,
   cairo_close_path(cr);
 }
 
-// The outline path of boxes and ellipses runs through the centres of the outer pixels, so that an
-// odd pen covers whole pixels; a shape without outline fills its pixels to their outer edges.
+// The outline of boxes and ellipses lies inside their rectangle: the path runs half a pen width in
+// from its edges, so a 150 x 50 box with any pen covers exactly 150 x 50 pixels.
 struct Frame {
   double x, y, w, h;
 };
@@ -71,8 +72,8 @@ Frame FrameOf(const Object& o) {
   const Box b = ShapeBox(o);
   const bool outline = o.shape == Shape::kTextBox ? o.pen_width > 0 && o.text_border_solid
                                                   : o.pen_solid && o.pen_width > 0;
-  if (!outline) return {double(b.left), double(b.top), double(b.width()), double(b.height())};
-  return {b.left + 0.5, b.top + 0.5, std::max(0.0, b.width() - 1.0), std::max(0.0, b.height() - 1.0)};
+  const double half = outline ? o.pen_width / 2.0 : 0;
+  return {b.left + half, b.top + half, std::max(0.0, b.width() - 2 * half), std::max(0.0, b.height() - 2 * half)};
 }
 
 void BoxPath(cairo_t* cr, const Object& o) {
@@ -91,7 +92,7 @@ void EllipsePath(cairo_t* cr, const Object& o) {
   cairo_translate(cr, f.x + f.w / 2, f.y + f.h / 2);
   cairo_scale(cr, f.w / 2, f.h / 2);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_arc(cr, 0, 0, 1, 0, kTwoPi);
   cairo_restore(cr);
 }
 
@@ -116,7 +117,7 @@ void DrawHead(cairo_t* cr, const ArrowHead& a, Decoration kind, double zoom) {
 
 void DrawDot(cairo_t* cr, PointF at, int w) {
   cairo_new_sub_path(cr);
-  cairo_arc(cr, at.x, at.y, w / 2.0 + 2, 0, 2 * M_PI);
+  cairo_arc(cr, at.x, at.y, w / 2.0 + 2, 0, kTwoPi);
   cairo_fill(cr);
 }
 
@@ -631,7 +632,7 @@ Result<Image> MakeStampImage(int value, int style, int size_index, uint32_t bord
       cairo_save(cr.c);
       cairo_translate(cr.c, W / 2.0, H / 2.0);
       cairo_scale(cr.c, (W - 2 * d) / 2.0, (H - 2 * d) / 2.0);
-      cairo_arc(cr.c, 0, 0, 1, 0, 2 * M_PI);
+      cairo_arc(cr.c, 0, 0, 1, 0, kTwoPi);
       cairo_restore(cr.c);
     } else {
       RoundedRect(cr.c, d, d, W - 2 * d, H - 2 * d, 15, 15);

@@ -110,6 +110,12 @@ TEST(DrawTables, ClickSizesAndShadowMargin) {
     EXPECT_EQ(ClickSizeOf(c.tool).width, c.w);
     EXPECT_EQ(ClickSizeOf(c.tool).height, c.h);
   }
+  EXPECT_EQ(ResetShadowValues(Tool::kMarker), (ShadowValues{1, 1, 2, 80}));
+  EXPECT_EQ(ResetShadowValues(Tool::kNumber), (ShadowValues{1, 1, 2, 80}));
+  EXPECT_EQ(ResetShadowValues(Tool::kLine), (ShadowValues{2, 2, 3, 100}));
+  EXPECT_EQ(ResetShadowValues(Tool::kEllipse), (ShadowValues{2, 2, 3, 100}));
+  EXPECT_EQ(ResetShadowValues(Tool::kRectFilled), (ShadowValues{2, 2, 3, 80}));
+  EXPECT_EQ(ResetShadowValues(Tool::kText), (ShadowValues{2, 2, 3, 80}));
   EXPECT_EQ(ShadowMargin({2, 2, 3, 80}), 19);
   EXPECT_EQ(ShadowMargin({-4, 1, 0.5, 80}), 10);
   EXPECT_EQ(ShadowMargin({0, 0, 0, 80}), 1);
