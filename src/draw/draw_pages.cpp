@@ -172,7 +172,7 @@ void DrawBoard::CreatePage() {
 }
 
 void DrawBoard::LayOutPage(int left, int top, int width) {
-  const int row = win::Scale(24);
+  const int row = win::Scale(22);
   MoveWindow(GetDlgItem(hwnd(), IDC_DRAW_PAGE_CAPTION), left, top + win::Scale(6), width, win::Scale(18), TRUE);
   MoveWindow(GetDlgItem(hwnd(), IDC_DRAW_PAGE_TEXT), left, top + win::Scale(32), width, win::Scale(36), TRUE);
   int x = left;
@@ -458,7 +458,8 @@ void DrawBoard::PageChanged(int id, int code) {
     default: return;
   }
   FillTemplateForTool();
-  SetFocus(view_.hwnd());
+  // Buttons and lists give the keyboard back to the view; a number box keeps it for more digits.
+  if (id != IDC_DRAW_WIDTH && id != IDC_DRAW_NUMBER_VALUE) SetFocus(view_.hwnd());
 }
 
 // Owner-drawn page items: colour swatches, the line styles and the stamp styles as pictures.

@@ -51,6 +51,8 @@ draw_save_as() {  # PATH
   check "the editor closes after saving" inspect wait-gone $EDITOR 10000
 }
 
+draw_program_ended() { [ -z "$(e2e_pids CVCapture.exe)" ]; }
+
 scenario_draw_rectangle_is_written_with_its_shadow() {
   draw_pictures
   rm -f "$PICS/drawn.png"
@@ -142,7 +144,7 @@ scenario_draw_leave_asks_and_pages_are_stored() {
   xdotool key F9
   click_child $DRAW IDC_DRAW_WIDTH
   wait_focus IDC_DRAW_WIDTH
-  xdotool key ctrl+a
+  xdotool key End BackSpace BackSpace
   xdotool type --delay 30 5
   wait_text $DRAW IDC_DRAW_WIDTH 5
   draw_click_image 100 80
@@ -163,7 +165,7 @@ scenario_draw_leave_asks_and_pages_are_stored() {
   xdotool key Escape
   answer_no_if_asked $EDITOR
   check "the editor closes" inspect wait-gone $EDITOR 10000
-  wait_started_ended
+  wait_until 20 "the program to end" draw_program_ended
   local db
   db="$(ROAMING_DIR)/TBSettings.db"
   check "the board settings were written" test -s "$db"
