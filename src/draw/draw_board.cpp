@@ -1,6 +1,7 @@
 #include "draw/draw_board.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,9 @@
 #include "common/dpi.h"
 #include "common/hints.h"
 #include "common/message_box.h"
+#include "common/text.h"
+#include "core/draw/render.h"
+#include "core/image/codec.h"
 #include "common/ui_text.h"
 #include "core/settings/settings_keys.h"
 #include "resources/dialog_ids.h"
@@ -205,10 +209,7 @@ void DrawBoard::SetTool(BoardTool tool) {
   EndDrag();
   tool_ = tool;
   if (tool == BoardTool::kNumber && !typed_number_) pages_.number_value = board_.NextStampNumber();
-  if (tool == BoardTool::kWatermark && !board_.next_template().image) {
-    // Without a picture chosen the tool has nothing to place.
-    tool_ = BoardTool::kSelect;
-  }
+  if (tool == BoardTool::kWatermark && !LoadWatermark()) tool_ = BoardTool::kSelect;
   FillTemplateForTool();
   if (tool_ != BoardTool::kSelect) {
     // A drawing tool keeps only selected objects of its own kind.
@@ -218,6 +219,40 @@ void DrawBoard::SetTool(BoardTool tool) {
   ShowPage();
   LoadPageFromSelection();
   InvalidateView();
+}
+
+bool DrawBoard::LoadWatermark() {
+  // The dialog starts at the last watermark when that file is still there.
+  std::wstring last = win::ToWide(pages_.watermark_file);
+  if (!last.empty() && GetFileAttributesW(last.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    pages_.watermark_file.clear();
+    last.clear();
+  }
+  const std::wstring filter = win::DialogFilter(win::UiText(TextId::kWatermarkFilter));
+  wchar_t file[MAX_PATH] = {};
+  if (!last.empty()) wcsncpy(file, last.c_str(), MAX_PATH - 1);
+  OPENFILENAMEW ofn{sizeof(ofn)};
+  ofn.hwndOwner = hwnd();
+  ofn.lpstrFilter = filter.c_str();
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = MAX_PATH;
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  if (!GetOpenFileNameW(&ofn)) return false;
+  const std::u16string path(file, file + wcslen(file));
+  pages_.watermark_file = path;
+  auto loaded = LoadImageFile(path);
+  if (!loaded || loaded->empty()) return false;  // a picture that cannot be read leaves the tool as it was
+  auto keyed = WatermarkImage(loaded->view(), pages_[Tool::kWatermark].background);
+  if (!keyed) return false;
+  try {
+    Object& t = board_.next_template();
+    t.image = std::make_shared<const Image>(std::move(keyed.value()));
+    const size_t slash = path.find_last_of(u"\\/");
+    t.name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 void DrawBoard::UpdateButtons() {

@@ -87,6 +87,8 @@ class DrawBoard final : public win::Window {
   void LayOut();
   void DrawToolButton(const DRAWITEMSTRUCT& d);
   void SetTool(BoardTool tool);
+  // The watermark file dialog and loading; false when cancelled or unreadable.
+  bool LoadWatermark();
   void UpdateButtons();
   bool HandleKey(const MSG& msg);
   void OkCommand();

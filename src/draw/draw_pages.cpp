@@ -226,6 +226,8 @@ void DrawBoard::ShowPage() {
     LayOut();
     loading_page_ = true;
     // Values of the page as the page holds them.
+    SetDlgItemTextW(hwnd(), IDC_DRAW_LABEL_COLOUR,
+                    win::UiText(page == 13 ? TextId::kDrawStampLabel : TextId::kColoursLabel));
     SetDlgItemTextW(hwnd(), IDC_DRAW_LABEL_WIDTH,
                     win::UiText(page == 4 || page == 5 || page == 7 ? TextId::kDrawBorderLabel
                                 : page == 14                          ? TextId::kStatusNewSize
