@@ -102,7 +102,7 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdSharpenBlur, win::UiText(TextId::kCommandSharpenBlur), L"U", kImgNone, kWorks},
     {kEdBlurSelection, win::UiText(TextId::kCommandBlurSelection), L"B", kImgBlur, kWorks},
     {kEdSpotlight, win::UiText(TextId::kCommandSpotlight), L"O", kImgSpotlight, kWorks},
-    {kEdDraw, win::UiText(TextId::kCommandDraw), L"D", kImgDraw, kLater},
+    {kEdDraw, win::UiText(TextId::kCommandDraw), L"D", kImgDraw, kWorks},
     {kEdCaption, win::UiText(TextId::kCommandCaption), L"T", kImgCaption, kWorks},
     {kEdRecorder, win::UiText(TextId::kScreenRecorder), L"", kImgRecorder, kLater},
     {kEdSettings, win::UiText(TextId::kCommandSettings), L"F12", kImgSettings, kWorks},

@@ -573,6 +573,7 @@ bool EditorPage::HandleCommand(int id, int code) {
     case kEdExpandCanvas: CanvasCommand(true); break;
     case kEdColourCount: ColourCountCommand(); break;
     case kEdCaption: CaptionCommand(); break;
+    case kEdDraw: DrawCommand(); break;
     case kEdEdge: EdgeCommand(); break;
     default:
       if (IsAdjustCommand(id)) {

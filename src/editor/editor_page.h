@@ -34,6 +34,7 @@
 #include "core/selection/selection.h"
 #include "core/selection/selection_rules.h"
 #include "core/text/texts.h"
+#include "core/draw/board.h"
 
 namespace cv::editor {
 
@@ -318,6 +319,8 @@ class EditorPage final : public win::Window, public ImageViewListener {
   // `base`, followed by the keep-selection mark (with the selection saved) when there is one.
   std::string CaptionKeepingSelection(const char* base);
   // Caption and edge effects (editor_page_effects.cpp)
+  // The Draw board on this page's picture (editor_page_draw.cpp).
+  void DrawCommand();
   void CaptionCommand();
   void EdgeCommand();
 
@@ -402,6 +405,8 @@ class EditorPage final : public win::Window, public ImageViewListener {
   std::array<Rect, 4> handles_drawn_{};      // client rectangles of the handles last shown
   bool handles_were_shown_ = false;
   POINT handles_scroll_{};                   // the scroll position they were shown at
+  // What the Draw board keeps of its objects for a later visit, by undo caption.
+  draw::RecordList draw_records_;
 };
 
 }  // namespace cv::editor

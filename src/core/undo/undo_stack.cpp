@@ -235,6 +235,26 @@ void UndoStack::Trim() {
   }
 }
 
+void UndoStack::SetUndoCaption(size_t index, std::string caption) {
+  if (index < undo_.size()) undo_[index].caption = std::move(caption);
+}
+
+Result<Image> UndoStack::TopUndoImage(ConstImageView current) const {
+  if (undo_.empty()) return Fail("no undo step");
+  const Snapshot& s = undo_.back().snapshot;
+  if (!s.is_region()) return s.Decode();
+  auto copy = Image::CopyOf(current);
+  if (!copy) return Fail(copy.error());
+  if (Status st = s.RestoreInto(copy.value()); !st) return Fail(st.error());
+  return std::move(copy.value());
+}
+
+void UndoStack::DropTopUndo() {
+  if (undo_.empty()) return;
+  bytes_ -= undo_.back().snapshot.bytes();
+  undo_.pop_back();
+}
+
 void UndoStack::ClearUndo() {
   for (const Step& s : undo_) bytes_ -= s.snapshot.bytes();
   undo_.clear();

@@ -79,6 +79,13 @@ class UndoStack {
   Status Undo(Image& image);
   Status Redo(Image& image);
 
+  // Renames undo step `index` (0 = oldest). The Draw board keys its records by captions.
+  void SetUndoCaption(size_t index, std::string caption);
+  // The image the top undo step would restore (a region step is laid over `current`).
+  Result<Image> TopUndoImage(ConstImageView current) const;
+  // Forgets the top undo step without applying it.
+  void DropTopUndo();
+
   void ClearUndo();
   void ClearRedo();
   void Clear();
