@@ -64,6 +64,8 @@ class WindowScrollTarget final : public scroll::ScrollTarget {
       : r_(r), progress_(progress), wheel_(wheel), clip_(clip) {
     width_ = r.area.right - r.area.left;
     height_ = r.area.bottom - r.area.top;
+    paint_window_ = r.window ? r.window
+                             : WindowFromPoint(POINT{(r.area.left + r.area.right) / 2, (r.area.top + r.area.bottom) / 2});
     if (width_ > 0 && height_ > 0) {
       HDC screen = GetDC(nullptr);
       dib_ = win::CreateTopDownDib(width_, height_, &bits_);
@@ -80,17 +82,16 @@ class WindowScrollTarget final : public scroll::ScrollTarget {
     if (dib_) DeleteObject(dib_);
   }
 
+  // A grab taken while the target paints may show half of the old and half of the new content:
+  // a grab counts once the next one, a moment later, shows the same pixels.
   bool Grab(scroll::PixelGrid& out) override {
-    if (!dib_ || !bits_) return false;
-    HDC screen = GetDC(nullptr);
-    const BOOL ok = BitBlt(mem_, 0, 0, width_, height_, screen, r_.area.left, r_.area.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    if (!ok) return false;
-    GdiFlush();
-    if (out.width != width_ || out.height != height_) out.Resize(width_, height_);
-    const auto* src = static_cast<const uint32_t*>(bits_);
-    const size_t n = static_cast<size_t>(width_) * height_;
-    for (size_t i = 0; i < n; ++i) out.px[i] = src[i] & 0xFFFFFF;
+    if (!GrabOnce(out)) return false;
+    for (int tries = 0; tries < 5; ++tries) {
+      Sleep(15);
+      if (!GrabOnce(check_)) return false;
+      if (check_.px == out.px) return true;
+      std::swap(out, check_);
+    }
     return true;
   }
 
@@ -199,10 +200,29 @@ class WindowScrollTarget final : public scroll::ScrollTarget {
     win::WaitProcessingMessages(clicks == 1 ? 150 : 250);
   }
 
+  bool GrabOnce(scroll::PixelGrid& out) {
+    if (!dib_ || !bits_) return false;
+    if (paint_window_) UpdateWindow(paint_window_);
+    HDC screen = GetDC(nullptr);
+    const BOOL ok = BitBlt(mem_, 0, 0, width_, height_, screen, r_.area.left, r_.area.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    if (!ok) return false;
+    GdiFlush();
+    if (out.width != width_ || out.height != height_) out.Resize(width_, height_);
+    const auto* src = static_cast<const uint32_t*>(bits_);
+    const size_t n = static_cast<size_t>(width_) * height_;
+    for (size_t i = 0; i < n; ++i) out.px[i] = src[i] & 0xFFFFFF;
+    return true;
+  }
+
   const ScrollRequest& r_;
   ScrollProgressWindow& progress_;
   WheelLinesScope& wheel_;
   CursorClipScope& clip_;
+  // The window that paints the target's pixels: the target, or in the custom method the window
+  // under the region's middle; its pending paint is done before every grab.
+  HWND paint_window_ = nullptr;
+  scroll::PixelGrid check_;
   int width_ = 0;
   int height_ = 0;
   HBITMAP dib_ = nullptr;

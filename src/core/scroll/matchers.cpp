@@ -106,7 +106,14 @@ int LowerMatch(const PixelGrid& prev, const PixelGrid& cur, const MatchContext& 
   const Probe probe = ColumnProbe(layout, start, 2);
   if (!probe.Inside(prev)) return -1;
   const int limit = ShiftLimit(h);
-  return Counted(probe.FirstMatch(prev, cur, c.search_start, limit - 1), limit);
+  const int f = probe.FirstMatch(prev, cur, c.search_start, limit - 1);
+  // Every second row alone cannot tell f from f + 1 in content whose rows come in pairs or
+  // taller bands: the same columns, row by row, decide.
+  if (f >= 0 && probe.MatchesAt(prev, cur, f + 1)) {
+    const Probe dense = ColumnProbe(layout, start, 1);
+    if (!dense.MatchesAt(prev, cur, f) && dense.MatchesAt(prev, cur, f + 1)) return Counted(f + 1, limit);
+  }
+  return Counted(f, limit);
 }
 
 int TenProbeMatch(TenProbe which, const PixelGrid& prev, const PixelGrid& cur, const MatchContext& c, int limit) {

@@ -192,6 +192,25 @@ TEST(Matchers, FindTheShiftOrNothing) {
   c.successes = 5;
   c.largest_shift = 20;
   EXPECT_EQ(MeasureShift(a, b, c), 37) << "a step beyond M is still found";
+  // Rows in bands of 4 (each band one colour): sampling every second row must not take 36 for 37.
+  PixelGrid bands;
+  bands.Resize(300, 3000);
+  for (int y = 0; y < bands.height; ++y)
+    for (int x = 0; x < bands.width; ++x) bands.at(x, y) = 0x800000u + static_cast<uint32_t>(y / 4);
+  for (int step : {37, 38, 60, 61}) {
+    SimulatorOptions plain = Sim(200, step, 0, false);
+    plain.header = plain.footer = 0;
+    ScrollSimulator striped(bands, plain);
+    striped.Grab(a);
+    striped.ScrollDown(ScrollMethod::kMessages, 1);
+    striped.Grab(b);
+    EXPECT_EQ(LowerMatch(a, b, {}), step);
+    MatchContext steady;
+    steady.successes = 6;
+    steady.largest_shift = 30;
+    EXPECT_EQ(MeasureShift(a, b, steady), step) << "beyond M, where the lower matcher decides";
+  }
+
   PixelGrid small;
   small.Resize(40, 40);
   EXPECT_EQ(MeasureShift(small, small, {}), -1);
