@@ -111,6 +111,24 @@ TEST(DrawRender, ShadowOpacityAndZoom) {
   EXPECT_EQ(PixelAt(zoomed, 18, 18).g, 255);
 }
 
+TEST(DrawRender, RepaintingPartOfTheViewMatchesTheWhole) {
+  // A shadowed box cut by the repainted part: its blurred shadow must not change at the cut.
+  Object box = Shape_(Shape::kBox, 20, 20, 70, 60);
+  box.brush_solid = true, box.brush_colour = 0x2080C0, box.pen_width = 2, box.opacity = 200;
+  box.shadow = Shadow{true, {4, 4, 6, 80}};
+  Image whole = Canvas(100, 90);
+  ASSERT_TRUE(RenderObjects(whole.view(), std::span(&box, 1), {1.5, {5, 5}}, nullptr));
+  Image part = Canvas(100, 90);
+  const Box clip{40, 30, 95, 85};
+  ASSERT_TRUE(RenderObjects(part.view(), std::span(&box, 1), {1.5, {5, 5}}, nullptr, clip));
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+      const Bgra p = PixelAt(part, x, y), q = inside ? PixelAt(whole, x, y) : Bgra{255, 255, 255, 255};
+      ASSERT_EQ(std::tie(p.r, p.g, p.b), std::tie(q.r, q.g, q.b)) << x << "," << y;
+    }
+}
+
 TEST(DrawRender, HighlighterAndBlur) {
   Image canvas = Canvas(60, 40);
   // Black text-like pixels and white paper under a yellow highlighter.
