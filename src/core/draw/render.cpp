@@ -162,6 +162,7 @@ void DrawPolyline(cairo_t* cr, const Object& o, double zoom, bool decorations) {
   if (o.points.empty()) return;
   const int w = std::max(1, o.pen_width);
   const size_t n = o.points.size();
+  SetColour(cr, o.pen_colour);
   PointF from = P(o.points[0]), to = P(o.points[n - 1]);
   size_t first = 1, last = n >= 2 ? n - 2 : 0;
   if (decorations) {

@@ -167,6 +167,18 @@ TEST(DrawRender, ArrowStopsTheLineAndDecoratesTheStart) {
   EXPECT_GT(PixelAt(canvas, 22, 46).r, 240);
 }
 
+TEST(DrawRender, PencilStrokesTakeTheirColour) {
+  Object pencil;
+  pencil.shape = Shape::kPolyline;
+  pencil.pen_colour = 0x0000FF, pencil.pen_width = 5;
+  pencil.points = {{10, 20}, {50, 20}, {90, 40}};
+  pencil.end = Decoration::kTriangleArrow;
+  Image canvas = Canvas(100, 60);
+  ASSERT_TRUE(RenderObjects(canvas.view(), std::span(&pencil, 1), {}, nullptr));
+  const Bgra p = PixelAt(canvas, 30, 20);
+  EXPECT_EQ(std::tie(p.r, p.g, p.b), std::make_tuple(uint8_t{255}, uint8_t{0}, uint8_t{0}));
+}
+
 // Records the fonts asked for; draws a solid cell of a chosen size.
 class SpyGlyphs final : public GlyphSource {
  public:
