@@ -59,15 +59,25 @@ void BM_RepaintAfterMove(benchmark::State& state) {
   std::vector<Object> objects = Scene(static_cast<int>(state.range(0)), w, h, true);
   const Image cache = Background(w, h, PixelFormat::kBgra32);
   Image target = std::move(Image::Create(w, h, PixelFormat::kBgra32).value());
+  std::memcpy(target.pixels(), cache.pixels(), cache.size_bytes());
+  (void)RenderObjects(target.view(), objects, {}, nullptr);
   int step = 0;
+  const bool whole = state.range(1) != 0;
   for (auto _ : state) {
-    MoveObject(objects[objects.size() / 2], (step++ & 1) ? 3 : -3, 0);
-    std::memcpy(target.pixels(), cache.pixels(), cache.size_bytes());
-    (void)RenderObjects(target.view(), objects, {}, nullptr);
+    // As the view does it: the area the object painted before and after the move is drawn again
+    // (background from the cache, then every object that reaches into it); or the whole view.
+    Object& moved = objects[objects.size() / 2];
+    const Box before = PaintBox(moved);
+    MoveObject(moved, (step++ & 1) ? 3 : -3, 0);
+    Box dirty = whole ? Box{0, 0, w, h} : before.Union(PaintBox(moved)).Inflate(4).Intersect({0, 0, w, h});
+    for (int y = dirty.top; y < dirty.bottom; ++y)
+      std::memcpy(target.row(y) + dirty.left * 4, cache.row(y) + dirty.left * 4, static_cast<size_t>(dirty.width()) * 4);
+    (void)RenderObjects(target.view(), objects, {}, nullptr, dirty);
     benchmark::DoNotOptimize(target.pixels());
   }
 }
-BENCHMARK(BM_RepaintAfterMove)->Arg(500)->Unit(benchmark::kMillisecond);
+// Arguments: objects, whole view (1) or the moved object's area (0).
+BENCHMARK(BM_RepaintAfterMove)->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
 
 void BM_Flatten4K(benchmark::State& state) {
   const std::vector<Object> objects = Scene(static_cast<int>(state.range(0)), 3840, 2160, state.range(1) != 0);

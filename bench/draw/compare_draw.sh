@@ -24,10 +24,10 @@ trap 'rm -rf "$TMP"' EXIT
 best=999999
 for ((i = 0; i < RUNS; i++)); do
   start=$(date +%s%N)
-  convert -size 3840x2160 xc:white -draw "@$TMP/scene.mvg" "$TMP/out.bmp"
+  convert -size 3840x2160 xc:white -draw "$(cat "$TMP/scene.mvg")" "$TMP/out.bmp"
   t=$(( ($(date +%s%N) - start) / 1000000 ))
   (( t < best )) && best=$t
 done
-"$BENCH" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true \
+"$BENCH" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
   --benchmark_filter='BM_(Flatten4K|RepaintAfterMove)' 2>/dev/null | grep -E '_(min|mean)|^BM' || true
 echo "convert -draw, same 100 objects at 3840x2160 (whole process, best of $RUNS): $best ms"

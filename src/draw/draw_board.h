@@ -66,7 +66,7 @@ class DrawBoard final : public win::Window {
   bool Run(HWND owner);
 
   // ---- For the view (draw_view.cpp) ----
-  void PaintView(HDC dc);
+  void PaintView(HDC dc, RECT dirty);
   void ViewMouse(UINT msg, POINT p, WPARAM keys);
   void ViewWheel(int delta, WPARAM keys, POINT screen);
   void ViewScroll(int bar, int code);
@@ -110,6 +110,8 @@ class DrawBoard final : public win::Window {
   double FitZoom() const;
   void RebuildBackgroundCache();
   void InvalidateView();
+  // The area the selected objects paint (with grips), for a move to repaint only that.
+  void InvalidateSelection();
   void StartCreate(PointF at, WPARAM keys);
   void FinishCreate(PointF at, bool click);
   void PlaceByClick(PointF at);

@@ -25,7 +25,7 @@ LRESULT DrawView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd(), &ps);
-      board_.PaintView(dc);
+      board_.PaintView(dc, ps.rcPaint);
       EndPaint(hwnd(), &ps);
       return 0;
     }
@@ -193,9 +193,24 @@ void DrawBoard::InvalidateView() {
 
 void DrawBoard::RebuildBackgroundCache() { cache_valid_ = false; }
 
+void DrawBoard::InvalidateSelection() {
+  if (!view_.hwnd()) return;
+  for (int i : board_.selection()) {
+    const Object& o = board_.objects()[i];
+    Box b = PaintBox(o);
+    if (o.shadow.enabled) b = b.Inflate(static_cast<int>(std::ceil(3 / std::max(zoom_, 0.05))));
+    if (o.blur) b = b.Inflate(4);
+    const POINT a = ToView({static_cast<double>(b.left), static_cast<double>(b.top)});
+    const POINT z = ToView({static_cast<double>(b.right), static_cast<double>(b.bottom)});
+    // Grips reach a few pixels past the shape.
+    RECT r{a.x - kGrip - 2, a.y - kGrip - 2, z.x + kGrip + 2, z.y + kGrip + 2};
+    InvalidateRect(view_.hwnd(), &r, FALSE);
+  }
+}
+
 // ---- Painting ----
 
-void DrawBoard::PaintView(HDC dc) {
+void DrawBoard::PaintView(HDC dc, RECT dirty) {
   RECT c;
   GetClientRect(view_.hwnd(), &c);
   const int w = std::max<int>(1, c.right), h = std::max<int>(1, c.bottom);
@@ -206,6 +221,7 @@ void DrawBoard::PaintView(HDC dc) {
     cache_valid_ = false;
     if (!back_) return;
   }
+  if (!cache_valid_) dirty = RECT{0, 0, w, h};
   const Image& bg = board_.background();
   const size_t bytes = static_cast<size_t>(w) * h * 4;
   if (!cache_valid_ || cached_background_ != &bg || cache_.size() != bytes) {
@@ -235,14 +251,23 @@ void DrawBoard::PaintView(HDC dc) {
     cache_valid_ = true;
     cached_background_ = &bg;
   }
-  std::memcpy(back_bits_, cache_.data(), bytes);
+  // Only the part Windows asks for is drawn again: a moved object repaints where it was and is.
+  const Box clip = Box{static_cast<int>(dirty.left), static_cast<int>(dirty.top), static_cast<int>(dirty.right),
+                       static_cast<int>(dirty.bottom)}
+                       .Intersect({0, 0, w, h});
+  if (clip.empty()) return;
+  for (int y = clip.top; y < clip.bottom; ++y) {
+    const size_t at = (static_cast<size_t>(y) * w + clip.left) * 4;
+    std::memcpy(static_cast<uint8_t*>(back_bits_) + at, cache_.data() + at, static_cast<size_t>(clip.width()) * 4);
+  }
   ImageView target(static_cast<uint8_t*>(back_bits_), w, h, static_cast<ptrdiff_t>(w) * 4, PixelFormat::kBgra32);
   const POINT origin = ToView({0, 0});
   const RenderView rv{zoom_, {-origin.x / zoom_, -origin.y / zoom_}};
-  (void)RenderObjects(target, board_.objects(), rv, &glyphs_);
-  if (preview_active_) (void)RenderObjects(target, std::span(&preview_, 1), rv, &glyphs_);
+  (void)RenderObjects(target, board_.objects(), rv, &glyphs_, clip);
+  if (preview_active_) (void)RenderObjects(target, std::span(&preview_, 1), rv, &glyphs_, clip);
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, back_);
+  IntersectClipRect(mem, clip.left, clip.top, clip.right, clip.bottom);
   // Grips of the selected objects.
   HPEN frame = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   HGDIOBJ old_pen = SelectObject(mem, frame);
@@ -274,7 +299,7 @@ void DrawBoard::PaintView(HDC dc) {
   SelectObject(mem, old_pen);
   SelectObject(mem, old_brush);
   DeleteObject(frame);
-  BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+  BitBlt(dc, clip.left, clip.top, clip.width(), clip.height(), mem, clip.left, clip.top, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
 }
@@ -423,9 +448,10 @@ void DrawBoard::ViewMouse(UINT msg, POINT p, WPARAM keys) {
       } else if (drag_ == Drag::kMove) {
         const int dx = ip.x - last_image_.x, dy = ip.y - last_image_.y;
         if (dx || dy) {
+          InvalidateSelection();
           if (Status s = board_.MoveSelected(dx, dy, !change_started_); s) change_started_ = true;
           last_image_ = ip;
-          InvalidateView();
+          InvalidateSelection();
         }
       } else if (drag_ == Drag::kGrip) {
         if (!change_started_) {
@@ -435,8 +461,9 @@ void DrawBoard::ViewMouse(UINT msg, POINT p, WPARAM keys) {
         Object o;
         DragGrip(grip_start_, o, grip_, ip, constrain);
         if (o.shape == Shape::kImage && o.number) o = grip_start_;  // stamps keep their made size
+        InvalidateSelection();
         (void)board_.ReplaceObject(grip_index_, std::move(o));
-        InvalidateView();
+        InvalidateSelection();
       } else if (drag_ == Drag::kCreate) {
         Object& o = preview_;
         if (o.shape == Shape::kPolyline) {

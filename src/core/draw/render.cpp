@@ -162,6 +162,7 @@ void DrawPolyline(cairo_t* cr, const Object& o, double zoom, bool decorations) {
   if (o.points.empty()) return;
   const int w = std::max(1, o.pen_width);
   const size_t n = o.points.size();
+  SetColour(cr, o.pen_colour);
   PointF from = P(o.points[0]), to = P(o.points[n - 1]);
   size_t first = 1, last = n >= 2 ? n - 2 : 0;
   if (decorations) {
@@ -544,13 +545,16 @@ Status RenderObjects(ImageView target, std::span<const Object> objects, const Re
     cairo_clip(cr.c);
     Status result;
     for (const Object& o : objects) {
-      const Box area = DeviceBox(ShadowedPaintBox(o, view), view).Intersect(clip);
+      // A layer is made whole even when only part of it is repainted: its blurred shadow must
+      // not change at the edge of the repainted part.
+      const Box layer = DeviceBox(ShadowedPaintBox(o, view), view).Intersect(whole);
+      const Box area = layer.Intersect(clip);
       if (area.empty()) continue;
       if (o.highlighter || o.blur) {
         cairo_surface_flush(surface.s);
         if (o.shadow.enabled && !o.blur) {
           // A highlighter's shadow follows its coverage and is laid down first.
-          Status s = RenderLayered(cr.c, o, view, glyphs, area, /*coverage_shadow=*/true);
+          Status s = RenderLayered(cr.c, o, view, glyphs, layer, /*coverage_shadow=*/true);
           if (!s) result = s;
           cairo_surface_flush(surface.s);
         }
@@ -567,7 +571,7 @@ Status RenderObjects(ImageView target, std::span<const Object> objects, const Re
         cairo_restore(cr.c);
       } else {
         cairo_surface_flush(surface.s);
-        Status s = RenderLayered(cr.c, o, view, glyphs, area);
+        Status s = RenderLayered(cr.c, o, view, glyphs, layer);
         if (!s) result = s;
       }
     }

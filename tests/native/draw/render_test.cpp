@@ -111,6 +111,24 @@ TEST(DrawRender, ShadowOpacityAndZoom) {
   EXPECT_EQ(PixelAt(zoomed, 18, 18).g, 255);
 }
 
+TEST(DrawRender, RepaintingPartOfTheViewMatchesTheWhole) {
+  // A shadowed box cut by the repainted part: its blurred shadow must not change at the cut.
+  Object box = Shape_(Shape::kBox, 20, 20, 70, 60);
+  box.brush_solid = true, box.brush_colour = 0x2080C0, box.pen_width = 2, box.opacity = 200;
+  box.shadow = Shadow{true, {4, 4, 6, 80}};
+  Image whole = Canvas(100, 90);
+  ASSERT_TRUE(RenderObjects(whole.view(), std::span(&box, 1), {1.5, {5, 5}}, nullptr));
+  Image part = Canvas(100, 90);
+  const Box clip{40, 30, 95, 85};
+  ASSERT_TRUE(RenderObjects(part.view(), std::span(&box, 1), {1.5, {5, 5}}, nullptr, clip));
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+      const Bgra p = PixelAt(part, x, y), q = inside ? PixelAt(whole, x, y) : Bgra{255, 255, 255, 255};
+      ASSERT_EQ(std::tie(p.r, p.g, p.b), std::tie(q.r, q.g, q.b)) << x << "," << y;
+    }
+}
+
 TEST(DrawRender, HighlighterAndBlur) {
   Image canvas = Canvas(60, 40);
   // Black text-like pixels and white paper under a yellow highlighter.
@@ -147,6 +165,18 @@ TEST(DrawRender, ArrowStopsTheLineAndDecoratesTheStart) {
   EXPECT_EQ(PixelAt(canvas, 170, 43).r, 255);  // nothing as wide at the start
   // The line stops inside the head: its width does not show around the tip.
   EXPECT_GT(PixelAt(canvas, 22, 46).r, 240);
+}
+
+TEST(DrawRender, PencilStrokesTakeTheirColour) {
+  Object pencil;
+  pencil.shape = Shape::kPolyline;
+  pencil.pen_colour = 0x0000FF, pencil.pen_width = 5;
+  pencil.points = {{10, 20}, {50, 20}, {90, 40}};
+  pencil.end = Decoration::kTriangleArrow;
+  Image canvas = Canvas(100, 60);
+  ASSERT_TRUE(RenderObjects(canvas.view(), std::span(&pencil, 1), {}, nullptr));
+  const Bgra p = PixelAt(canvas, 30, 20);
+  EXPECT_EQ(std::tie(p.r, p.g, p.b), std::make_tuple(uint8_t{255}, uint8_t{0}, uint8_t{0}));
 }
 
 // Records the fonts asked for; draws a solid cell of a chosen size.
