@@ -26,8 +26,8 @@ in=$TMP/shot_3840x2160.bmp
 
 echo "runs: $RUNS (best counts); times in ms; ratio = their time / our time (above 1: we are faster)"
 printf '%-40s %9s %9s  %7s %12s\n' "task" "cvimage" "convert" "ratio" "ours alone"
-row() {  # NAME OUR-ARGS -- THEIR-ARGS
-  local name=$1
+row() {  # NAME OUR-ARGS -- THEIR-ARGS   (ROW_RUNS=N before it: fewer runs for a slow row)
+  local name=$1 RUNS=${ROW_RUNS:-$RUNS}
   shift
   local ours=() theirs=() seen=0 arg
   for arg in "$@"; do
@@ -38,7 +38,8 @@ row() {  # NAME OUR-ARGS -- THEIR-ARGS
   alone=$("$CV" adjust "$in" "$TMP/o.bmp" "${ours[@]}" --time --repeat "$RUNS" 2>&1 >/dev/null | sed -n 's/^adjust: \([0-9.]*\) ms$/\1/p')
   printf '%-40s %9s %9s  %6sx %9s ms\n' "$name" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (a > 0 ? b / a : 0) }')" "$alone"
 }
-row "gaussian blur, sigma 20.6" --op blur --amount 100 -- -gaussian-blur 0x20.6
+# -gaussian-blur convolves with the whole two-dimensional kernel: minutes at this size, so once.
+ROW_RUNS=1 row "gaussian blur, sigma 20.6" --op blur --amount 100 -- -gaussian-blur 0x20.6
 row "sharpen 50 (5x5 mean, gain 2.5)" --op sharpen --amount 50 -- -unsharp 2x1+2.5+0
 row "oil painting 10 (11x11 window)" --op oil --amount 10 -- -paint 5
 row "colours (bright, sat., hue)" --op colours --brightness 10 --saturation 50 --hue 36 -- -modulate 110,150,120
