@@ -3,7 +3,10 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstdint>
+
+#include "common/window.h"
 
 namespace cv::editor {
 
@@ -66,6 +69,76 @@ void DrawImage(HDC dc, const Image& image, int x, int y) {
   bi.bmiHeader.biCompression = BI_RGB;
   SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(image.width()), static_cast<DWORD>(image.height()), 0, 0, 0,
                     static_cast<UINT>(image.height()), image.pixels(), &bi, DIB_RGB_COLORS);
+}
+
+namespace {
+
+// A window over the whole monitor showing one picture; a click or a key closes it.
+class FullScreenPicture final : public win::Window {
+ public:
+  explicit FullScreenPicture(Image picture) : picture_(std::move(picture)) {}
+  void Run(HWND beside, const RECT& m) {
+    static const wchar_t kClass[] = L"CorvaneFullScreenPicture";
+    win::Window::RegisterWindowClass(kClass, CS_DBLCLKS, nullptr, LoadCursorW(nullptr, IDC_ARROW),
+                                     static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    if (!Create(kClass, L"", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                beside)) {
+      return;
+    }
+    SetForegroundWindow(hwnd());
+    MSG msg;
+    while (!closed_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+
+ protected:
+  void OnPaint(HDC dc, const RECT&) override {
+    RECT rc;
+    GetClientRect(hwnd(), &rc);
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DrawImage(dc, picture_, (rc.right - picture_.width()) / 2, (rc.bottom - picture_.height()) / 2);
+  }
+  bool OnMouse(UINT msg, POINT, WPARAM) override {
+    if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONDOWN) Close();
+    return true;
+  }
+  bool OnKeyDown(WPARAM, LPARAM) override {
+    Close();
+    return true;
+  }
+
+ private:
+  void Close() {
+    closed_ = true;
+    Destroy();
+  }
+  Image picture_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+void ShowFullScreenPicture(HWND beside, ConstImageView picture, ResampleFilter filter) {
+  if (picture.width() <= 0 || picture.height() <= 0) return;
+  MONITORINFO mi{sizeof(mi)};
+  GetMonitorInfoW(MonitorFromWindow(beside, MONITOR_DEFAULTTONEAREST), &mi);
+  const RECT m = mi.rcMonitor;
+  const int w = m.right - m.left, h = m.bottom - m.top;
+  const double scale = std::min({1.0, double(w) / picture.width(), double(h) / picture.height()});
+  const int sw = std::max(1, static_cast<int>(picture.width() * scale));
+  const int sh = std::max(1, static_cast<int>(picture.height() * scale));
+  auto fitted = sw == picture.width() && sh == picture.height() ? Image::CopyOf(picture)
+                                                                : Resample(picture, sw, sh, filter);
+  if (!fitted) return;
+  if (fitted->format() != PixelFormat::kBgr24) {
+    auto opaque = ConvertFormat(fitted->view(), PixelFormat::kBgr24);
+    if (!opaque) return;
+    fitted = std::move(opaque);
+  }
+  FullScreenPicture view(std::move(*fitted));
+  view.Run(beside, m);
 }
 
 }  // namespace cv::editor

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/image/image.h"
+#include "core/image/resample.h"
 
 #include "common/hints.h"
 
@@ -23,5 +24,8 @@ using win::CreateHintWindow;
 std::optional<int> FieldNumber(const std::wstring& text, std::optional<int> empty_value = std::nullopt);
 // The image's pixels onto a device context at (x, y), drawn 1:1 (kBgr24 or kBgra32 drawn opaque).
 void DrawImage(HDC dc, const Image& image, int x, int y);
+// The full-screen look of a dialog's result: `picture` over the whole monitor of `beside` on black,
+// fitted (never enlarged) with `filter`, until a click or a key; returns when it has closed.
+void ShowFullScreenPicture(HWND beside, ConstImageView picture, ResampleFilter filter);
 
 }  // namespace cv::editor

@@ -44,55 +44,6 @@ Image Opaque(const Image& img, Bgra background) {
   return flat ? std::move(*flat) : Image{};
 }
 
-// A window over the whole monitor showing one picture; a click or a key closes it.
-class FullScreenView final : public win::Window {
- public:
-  explicit FullScreenView(Image picture) : picture_(std::move(picture)) {}
-  void Run(HWND beside) {
-    static const wchar_t kClass[] = L"CorvaneRotatePreview";
-    win::Window::RegisterWindowClass(kClass, 0, nullptr, LoadCursorW(nullptr, IDC_ARROW),
-                                     static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    MONITORINFO mi{sizeof(mi)};
-    GetMonitorInfoW(MonitorFromWindow(beside, MONITOR_DEFAULTTONEAREST), &mi);
-    const RECT m = mi.rcMonitor;
-    picture_ = FitPicture(picture_, m.right - m.left, m.bottom - m.top);
-    if (!Create(kClass, L"", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, m.left, m.top, m.right - m.left,
-                m.bottom - m.top, beside)) {
-      return;
-    }
-    SetForegroundWindow(hwnd());
-    MSG msg;
-    while (!closed_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-
- protected:
-  void OnPaint(HDC dc, const RECT&) override {
-    RECT rc;
-    GetClientRect(hwnd(), &rc);
-    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    DrawImage(dc, picture_, (rc.right - picture_.width()) / 2, (rc.bottom - picture_.height()) / 2);
-  }
-  bool OnMouse(UINT msg, POINT, WPARAM) override {
-    if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP) Close();
-    return true;
-  }
-  bool OnKeyDown(WPARAM, LPARAM) override {
-    Close();
-    return true;
-  }
-
- private:
-  void Close() {
-    closed_ = true;
-    Destroy();
-  }
-  Image picture_;
-  bool closed_ = false;
-};
-
 }  // namespace
 
 RotateDialog::~RotateDialog() = default;
@@ -292,8 +243,8 @@ INT_PTR RotateDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
 void RotateDialog::ShowFullScreen() {
   auto r = RotateImage(image_, Options(Interpolation::kBilinear));
   if (!r) return;
-  FullScreenView view(Opaque(*r, choice_.auto_crop ? Rgb(255, 255, 255) : FillColour()));
-  view.Run(hwnd());
+  const Image shown = Opaque(*r, choice_.auto_crop ? Rgb(255, 255, 255) : FillColour());
+  ShowFullScreenPicture(hwnd(), shown.view(), ResampleFilter::kBilinear);
 }
 
 void RotateDialog::RunRotation() {

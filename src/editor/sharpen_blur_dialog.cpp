@@ -31,60 +31,6 @@ Image OpaqueCopy(ConstImageView v) {
   return c ? std::move(*c) : Image{};
 }
 
-// A window over the whole monitor showing one picture, fitted; a click, Esc, Enter or a double
-// click closes it.
-class FullScreenPicture final : public win::Window {
- public:
-  explicit FullScreenPicture(ConstImageView picture) : source_(picture) {}
-  void Run(HWND beside) {
-    static const wchar_t kClass[] = L"CorvaneEffectPreview";
-    win::Window::RegisterWindowClass(kClass, CS_DBLCLKS, nullptr, LoadCursorW(nullptr, IDC_ARROW),
-                                     static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    MONITORINFO mi{sizeof(mi)};
-    GetMonitorInfoW(MonitorFromWindow(beside, MONITOR_DEFAULTTONEAREST), &mi);
-    const RECT m = mi.rcMonitor;
-    const int w = m.right - m.left, h = m.bottom - m.top;
-    const double scale = std::min({1.0, double(w) / source_.width(), double(h) / source_.height()});
-    const int sw = std::max(1, static_cast<int>(source_.width() * scale));
-    const int sh = std::max(1, static_cast<int>(source_.height() * scale));
-    auto fitted = (sw == source_.width() && sh == source_.height()) ? Image::CopyOf(source_)
-                                                                     : Resample(source_, sw, sh, ResampleFilter::kLanczos3);
-    if (fitted) picture_ = OpaqueCopy(fitted->view());
-    if (!Create(kClass, L"", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, m.left, m.top, w, h, beside)) return;
-    SetForegroundWindow(hwnd());
-    MSG msg;
-    while (!closed_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-
- protected:
-  void OnPaint(HDC dc, const RECT&) override {
-    RECT rc;
-    GetClientRect(hwnd(), &rc);
-    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    DrawImage(dc, picture_, (rc.right - picture_.width()) / 2, (rc.bottom - picture_.height()) / 2);
-  }
-  bool OnMouse(UINT msg, POINT, WPARAM) override {
-    if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONDOWN) Close();
-    return true;
-  }
-  bool OnKeyDown(WPARAM vk, LPARAM) override {
-    if (vk == VK_ESCAPE || vk == VK_RETURN || vk == VK_SPACE) Close();
-    return true;
-  }
-
- private:
-  void Close() {
-    closed_ = true;
-    Destroy();
-  }
-  ConstImageView source_;
-  Image picture_;
-  bool closed_ = false;
-};
-
 }  // namespace
 
 SharpenBlurDialog::SharpenBlurDialog(Use use, const Image& source, Start start)
@@ -529,8 +475,7 @@ void SharpenBlurDialog::ShowFullScreen() {
   Result<Image> whole = amount_row_.value() == 0 ? Image::CopyOf(source_) : ProcessWhole();
   SetBusy(false);
   if (!whole) return;
-  FullScreenPicture view(whole->view());
-  view.Run(hwnd());
+  ShowFullScreenPicture(hwnd(), whole->view(), ResampleFilter::kLanczos3);
   SetFocus(pane_.hwnd());
 }
 
