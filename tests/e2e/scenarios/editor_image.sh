@@ -80,10 +80,10 @@ scenario_editor_resize_expand_and_rotate() {
   click_child '#32770' IDC_ROTATE_CROP
   wait_inspect 5 "the fill colour to show" '^([^ ]+ ){5}1 ' descendant '#32770' IDC_ROTATE_COLOUR
   click_child '#32770' IDC_ROTATE_FULL_SCREEN
-  wait_window CorvaneRotatePreview
+  wait_window CorvaneFullScreenPicture
   screenshot_still editor-rotate-full-screen
   xdotool mousemove 640 400 click 1
-  check "a click closes the full-screen preview" inspect wait-gone CorvaneRotatePreview 5000
+  check "a click closes the full-screen preview" inspect wait-gone CorvaneFullScreenPicture 5000
   wait_foreground '#32770'
   click_child '#32770' IDC_ROTATE_ANGLE
   wait_focus IDC_ROTATE_ANGLE
