@@ -390,6 +390,11 @@ e2e_stop_all() {
   # Helpers a scenario left running (a held hotkey or file, a test pattern) end with it.
   e2e_kill $E2E_HELPER
   # A copy whose windows are gone may still be closing down; the next scenario starts afresh.
-  local end=$((SECONDS + 10))
+  wait_program_ended
+}
+
+# Until no copy of our programs runs any more (their windows go before their processes end).
+wait_program_ended() {  # [LIMIT]
+  local end=$((SECONDS + ${1:-10}))
   while [ -n "$(e2e_pids CVCapture.exe)$(e2e_pids CVRecorder.exe)" ] && [ $SECONDS -lt $end ]; do sleep 0.05; done
 }

@@ -60,6 +60,7 @@ dpi_measure() {  # TAG
   inspect wait-gone $ABOUT 5000 || return 1
   inspect send $PANEL CVQuitNow
   inspect wait-gone $PANEL 10000 || return 1
+  wait_program_ended
 
   editor_open "$PICS/shot.png" || return 1
   echo "editor-open-button $(child_size $EDITOR $EDITOR_OPEN)"
