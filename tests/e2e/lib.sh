@@ -304,6 +304,15 @@ check() {  # DESCRIPTION COMMAND...
     E2E_FAILS=$((E2E_FAILS + 1))
   fi
 }
+# A text that should hold a pattern; what was there instead is logged.
+check_has() {  # DESCRIPTION PATTERN TEXT
+  if grep -q -- "$2" <<<"$3"; then
+    e2e_log "ok: $1"
+  else
+    e2e_log "FAILED: $1 (no '$2' in '$(tr '\r\n' '  ' <<<"$3")')"
+    E2E_FAILS=$((E2E_FAILS + 1))
+  fi
+}
 check_eq() {  # DESCRIPTION EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then
     e2e_log "ok: $1"

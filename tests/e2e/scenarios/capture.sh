@@ -250,7 +250,7 @@ scenario_capture_pdf_over_a_locked_file_keeps_the_old_one() {
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 40000
   click_child $PANEL kCmdFullScreen
-  check "the failed save is reported" grep -q '保存文件失败' <<<"$(inspect message-text 15000)"
+  check_has "the failed save is reported" '保存文件失败' "$(inspect message-text 15000)"
   xdotool key Return
   check_eq "the old file is intact" "old report" "$(cat "$WINEPREFIX/drive_c/shots/report.pdf")"
   check_eq "and nothing else is in the folder" "report.pdf" "$(ls "$WINEPREFIX/drive_c/shots")"

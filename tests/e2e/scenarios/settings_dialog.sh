@@ -194,8 +194,6 @@ scenario_settings_dialog_auto_save_folder_is_made() {
   local text
   text=$(inspect message-text 10000)
   check "a capture says the auto-save folder is missing" grep -q '输出文件夹为空或无效' <<<"$text"
-  wait_foreground '#32770'
-  focus_desktop 640 600
   xdotool key Return
   check "then the settings dialog opens" inspect wait-visible '#32770' 10000
   wait_settings_tab 4
