@@ -160,6 +160,16 @@ void PumpFor(DWORD ms) {
   }
 }
 
+// A 1x1 window of its own class that a test can wait for while something is held.
+HWND MakeHolderWindow(const wchar_t* class_name, DWORD ex_style) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = class_name;
+  RegisterClassW(&wc);
+  return CreateWindowExW(ex_style, class_name, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -223,13 +233,7 @@ int wmain(int argc, wchar_t** argv) {
     HANDLE file = CreateFileW(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
     // A (hidden) window exists while the file is held, so a test can wait for it.
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"CorvaneFileHolder";
-    RegisterClassW(&wc);
-    HWND holder = CreateWindowExW(WS_EX_TOOLWINDOW, L"CorvaneFileHolder", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND holder = MakeHolderWindow(L"CorvaneFileHolder", WS_EX_TOOLWINDOW);
     std::printf("held\n");
     std::fflush(stdout);
     PumpFor(static_cast<DWORD>(_wtoi(argv[3])));
@@ -240,13 +244,7 @@ int wmain(int argc, wchar_t** argv) {
   if (verb == L"hold-mutex" && argc >= 4) {
     HANDLE mutex = CreateMutexW(nullptr, TRUE, argv[2]);
     if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 1;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"CorvaneMutexHolder";
-    RegisterClassW(&wc);
-    HWND holder = CreateWindowExW(WS_EX_TOOLWINDOW, L"CorvaneMutexHolder", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND holder = MakeHolderWindow(L"CorvaneMutexHolder", WS_EX_TOOLWINDOW);
     std::printf("held\n");
     std::fflush(stdout);
     PumpFor(static_cast<DWORD>(_wtoi(argv[3])));
@@ -257,12 +255,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (verb == L"hold-hotkey" && argc >= 5) {
     // The holder window appears only once the hotkey is registered, so a test can wait for it.
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"CorvaneHotkeyHolder";
-    RegisterClassW(&wc);
-    HWND owner = CreateWindowExW(0, L"CorvaneHotkeyHolder", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = MakeHolderWindow(L"CorvaneHotkeyHolder", 0);
     if (!RegisterHotKey(owner, 1, static_cast<UINT>(_wtoi(argv[2])), static_cast<UINT>(_wtoi(argv[3])))) return 1;
     ShowWindow(owner, SW_SHOWNOACTIVATE);
     std::printf("held\n");

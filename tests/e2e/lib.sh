@@ -294,6 +294,25 @@ wait_pattern() {  # X Y W H [LIMIT]
 
 # ---- checks ----
 E2E_FAILS=0
+# Drags a file from the drag-source helper onto the panel's full-screen button and lets go there.
+drop_file_on_panel() {  # FILE
+  e2e_start dragsource.exe "$(windows_path "$1")"
+  check "the drag source is up" inspect wait-visible CorvaneDragSource 10000
+  local rect x y w h i
+  rect=$(inspect child $PANEL kCmdFullScreen)
+  read -r x y w h _ <<<"$rect"
+  move_pointer 50 50
+  xdotool mousedown 1
+  # The drag source runs the drag from its button press; the drag is on once the pointer shows it.
+  local before
+  before=$(inspect cursor | sed -n 's/.*cursor=\([^ ]*\).*/\1/p')
+  for i in 1 2 3 4 5 6; do
+    move_pointer $((50 + (x + w / 2 - 50) * i / 6)) $((50 + (y + h / 2 - 50) * i / 6))
+  done
+  wait_inspect 5 "the pointer to show the drag over the panel" "cursor=(?!$before )" cursor
+  xdotool mouseup 1
+}
+
 check() {  # DESCRIPTION COMMAND...
   local what=$1
   shift

@@ -165,20 +165,7 @@ scenario_adjust_viewer_opens_a_dropped_file_and_its_loupe_magnifies() {
     MagnifierShape=0 SmoothMagnifier=false >/dev/null
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 40000
-  e2e_start dragsource.exe "$(windows_path "$pic")"
-  check "the drag source is up" inspect wait-visible CorvaneDragSource 10000
-  local rect x y w h i
-  rect=$(inspect child $PANEL kCmdFullScreen)
-  read -r x y w h _ <<<"$rect"
-  move_pointer 50 50
-  xdotool mousedown 1
-  local before
-  before=$(inspect cursor | sed -n 's/.*cursor=\([^ ]*\).*/\1/p')
-  for i in 1 2 3 4 5 6; do
-    move_pointer $((50 + (x + w / 2 - 50) * i / 6)) $((50 + (y + h / 2 - 50) * i / 6))
-  done
-  wait_inspect 5 "the pointer to show the drag over the panel" "cursor=(?!$before )" cursor
-  xdotool mouseup 1
+  drop_file_on_panel "$pic"
   check "the dropped picture opens full screen" inspect wait-visible CorvaneFullScreenViewer 10000
   wait_foreground CorvaneFullScreenViewer
   # Smaller than the screen: shown at 100 %, centred, so the line is two pixels wide.

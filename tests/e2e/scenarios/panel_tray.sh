@@ -116,21 +116,7 @@ scenario_panel_dropped_image_opens_in_the_editor() {
   editor_pictures
   e2e_start CVCapture.exe
   check "panel appears" inspect wait-visible $PANEL 40000
-  e2e_start dragsource.exe "$(windows_path "$PICS/shot.png")"
-  check "the drag source is up" inspect wait-visible CorvaneDragSource 10000
-  local rect x y w h i
-  rect=$(inspect child $PANEL kCmdFullScreen)
-  read -r x y w h _ <<<"$rect"
-  move_pointer 50 50
-  xdotool mousedown 1
-  # The drag source runs the drag from its button press; the drag is on once the pointer shows it.
-  local before
-  before=$(inspect cursor | sed -n 's/.*cursor=\([^ ]*\).*/\1/p')
-  for i in 1 2 3 4 5 6; do
-    move_pointer $((50 + (x + w / 2 - 50) * i / 6)) $((50 + (y + h / 2 - 50) * i / 6))
-  done
-  wait_inspect 5 "the pointer to show the drag over the panel" "cursor=(?!$before )" cursor
-  xdotool mouseup 1
+  drop_file_on_panel "$PICS/shot.png"
   check "the dropped picture opens in the editor" inspect wait-visible CorvaneEditorWindow 10000
   check "it is the dropped file" grep -q 'title=shot.png' <<<"$(inspect info CorvaneEditorWindow)"
   screenshot dropped-in-editor
