@@ -41,7 +41,7 @@
 //                                          shows a window of known pixels for MS milliseconds
 //                                          ("round": the window has an elliptic shape of its own;
 //                                          a colour: the window is all that colour)
-//   wininspect scroll-page X Y W H ROWS MS [ignore-vscroll]
+//   wininspect scroll-page X Y W H ROWS MS [ignore-vscroll] [row-height=N] [line-step=N]
 //                                          shows the scrolling test page (scroll_page.cpp) for MS
 //                                          milliseconds; "ignore-vscroll": it moves by the wheel only
 //   wininspect wheel-lines [N]              prints the system's wheel-scroll lines; sets them first to N
@@ -288,8 +288,15 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (verb == L"scroll-page" && argc >= 8) {
-    HWND w = CreateScrollPage(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6]),
-                              argc >= 9 && std::wstring(argv[8]) == L"ignore-vscroll");
+    ScrollPageOptions options;
+    options.rows = _wtoi(argv[6]);
+    for (int i = 8; i < argc; ++i) {
+      const std::wstring a = argv[i];
+      if (a == L"ignore-vscroll") options.ignore_vscroll = true;
+      if (a.starts_with(L"row-height=")) options.row_height = _wtoi(a.c_str() + 11);
+      if (a.starts_with(L"line-step=")) options.line_step = _wtoi(a.c_str() + 10);
+    }
+    HWND w = CreateScrollPage(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), options);
     PumpFor(static_cast<DWORD>(_wtoi(argv[7])));
     DestroyWindow(w);
     return 0;

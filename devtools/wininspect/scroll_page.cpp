@@ -1,4 +1,4 @@
-// The scrolling test page: a window whose child scrolls through ROWS rows of 4 pixels, each row
+// The scrolling test page: a window whose child scrolls through ROWS rows (4 pixels high unless told), each row
 // one colour that codes its index, between a fixed 40-pixel header and footer. Row i is
 // RGB(10 + 20 * (i / 256), i % 256, 0x80); the header is black and the footer white, so a capture
 // of it can be decoded row by row.
@@ -8,19 +8,15 @@
 
 namespace {
 
-constexpr int kRowHeight = 4;
 constexpr int kBand = 40;  // header and footer
-constexpr int kLineStep = 48;
 
-struct PageState {
-  int rows = 3000;
+struct PageState : ScrollPageOptions {
   int position = 0;
-  bool ignore_vscroll = false;
 };
 
 PageState g_page;
 
-int ContentHeight() { return g_page.rows * kRowHeight; }
+int ContentHeight() { return g_page.rows * g_page.row_height; }
 int ViewHeight(HWND h) {
   RECT rc;
   GetClientRect(h, &rc);
@@ -58,8 +54,8 @@ void Paint(HWND h, HDC dc) {
   FillRect(dc, &footer, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   for (int y = 0; y < view;) {
     const int content_y = g_page.position + y;
-    const int row = content_y / kRowHeight;
-    const int rows_left = kRowHeight - content_y % kRowHeight;
+    const int row = content_y / g_page.row_height;
+    const int rows_left = g_page.row_height - content_y % g_page.row_height;
     RECT r{0, kBand + y, rc.right, kBand + std::min(view, y + rows_left)};
     HBRUSH b = CreateSolidBrush(row < g_page.rows ? RowColour(row) : RGB(128, 128, 128));
     FillRect(dc, &r, b);
@@ -87,8 +83,8 @@ LRESULT CALLBACK ViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       switch (LOWORD(wp)) {
         case SB_TOP: ScrollTo(h, 0); break;
         case SB_BOTTOM: ScrollTo(h, ContentHeight()); break;
-        case SB_LINEDOWN: ScrollTo(h, g_page.position + kLineStep); break;
-        case SB_LINEUP: ScrollTo(h, g_page.position - kLineStep); break;
+        case SB_LINEDOWN: ScrollTo(h, g_page.position + g_page.line_step); break;
+        case SB_LINEUP: ScrollTo(h, g_page.position - g_page.line_step); break;
         case SB_PAGEDOWN: ScrollTo(h, g_page.position + ViewHeight(h)); break;
         case SB_PAGEUP: ScrollTo(h, g_page.position - ViewHeight(h)); break;
         case SB_THUMBTRACK:
@@ -124,9 +120,11 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-HWND CreateScrollPage(int x, int y, int w, int h, int rows, bool ignore_vscroll) {
-  g_page.rows = std::max(1, rows);
-  g_page.ignore_vscroll = ignore_vscroll;
+HWND CreateScrollPage(int x, int y, int w, int h, const ScrollPageOptions& options) {
+  static_cast<ScrollPageOptions&>(g_page) = options;
+  g_page.rows = std::max(1, options.rows);
+  g_page.row_height = std::max(1, options.row_height);
+  g_page.line_step = std::max(1, options.line_step);
   HINSTANCE inst = GetModuleHandleW(nullptr);
   WNDCLASSW wc{};
   wc.hInstance = inst;

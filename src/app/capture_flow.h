@@ -17,6 +17,10 @@ namespace cv::editor {
 class EditorWindow;
 }
 
+namespace cv::scroll {
+class ScrollPage;
+}
+
 namespace cv::app {
 
 enum class CommandSender { kToolbar, kTrayMenu, kHotkey };
@@ -77,6 +81,7 @@ class CaptureFlow {
   std::optional<output::CaptureResult> FreehandMode();
   // The scrolling capture (capture_flow_scrolling.cpp).
   std::optional<output::CaptureResult> ScrollingMode();
+  void OfferWholePage(const scroll::ScrollPage& page, int image_rows);
   // The finishing steps every mode runs on its picture: the caption prompt, the automatic edge
   // effects and the automatic caption band. A repeat offers the last caption again; the repeat of
   // an outline leaves the torn edge out.

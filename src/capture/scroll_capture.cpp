@@ -399,6 +399,7 @@ ScrollOutcome RunScrollCapture(const ScrollRequest& request, const DesktopLayout
   outcome.page_height = page.height();
   const int rows = page.MaxImageRows();
   outcome.cut_to_limit = page.height() > rows;
+  if (outcome.cut_to_limit && request.keep_whole_page) request.keep_whole_page(page, rows);
   auto image = page.TakeImage(kMaxImagePixels, outcome.cut_to_limit ? rows : -1);
   if (image) outcome.image = std::move(*image);
   return outcome;

@@ -7,6 +7,8 @@
 // guards, whatever way the capture ends.
 #include <windows.h>
 
+#include <functional>
+
 #include <optional>
 
 #include "common/window.h"
@@ -106,6 +108,9 @@ struct ScrollRequest {
   POINT arrow{};          // custom method: where the scroll arrow is clicked (screen)
   scroll::BrowserKind kind = scroll::BrowserKind::kOther;
   int settle_delay_ms = 50;
+  // Called with the whole page when it is taller than an image may be, before the editor's part
+  // is cut from it: the last chance to keep the rest.
+  std::function<void(const scroll::ScrollPage&, int image_rows)> keep_whole_page;
 };
 
 // The screen rectangle a window's scrolling capture grabs: its bounds without its own scroll bars.

@@ -28,6 +28,7 @@
 #include "output/image_writer.h"
 #include "output/save_as.h"
 #include "common/ui_text.h"
+#include "common/wait_cursor.h"
 
 namespace cv::editor {
 
@@ -36,15 +37,6 @@ namespace {
 const wchar_t* W16(const std::u16string& s) { return win::W(s.c_str()); }
 
 bool FolderExists(const std::u16string& folder) { return win::FolderExists(win::ToWide(folder)); }
-
-class WaitCursor {
- public:
-  WaitCursor() : old_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(old_); }
-
- private:
-  HCURSOR old_;
-};
 
 }  // namespace
 
@@ -119,7 +111,7 @@ bool EditorPage::OpenFile(const std::u16string& path, bool ask, bool report) {
   if (ask && !AskBeforeReplacing(view::SaveMoment::kOpenOtherFile)) return false;
   view::PageLoadResult loaded;
   {
-    WaitCursor wait;
+    win::WaitCursor wait;
     loaded = view::LoadPage(path, 0);
   }
   if (!loaded.page) {
@@ -217,7 +209,7 @@ void EditorPage::StepPage(int delta) {
   if (!AskBeforeReplacing(view::SaveMoment::kStepPage)) return;
   view::PageLoadResult loaded;
   {
-    WaitCursor wait;
+    win::WaitCursor wait;
     loaded = view::LoadPage(doc_.file_name(), target);
   }
   if (!loaded.page) {
@@ -383,7 +375,7 @@ void EditorPage::SaveSelectionAsCommand() {
   }
   Status written;
   {
-    WaitCursor wait;
+    win::WaitCursor wait;
     written = output::WriteImageFile(*picture, answer->path, output::SaveAsWriteRequest(*type, answer->options, s));
   }
   if (!written) {
@@ -404,7 +396,7 @@ std::u16string EditorPage::SaveAsTo(const std::u16string& path, const SaveAsOpti
   const bool rewrites_pages = doc_.RewritesPages(*type);
   Status saved;
   {
-    WaitCursor wait;
+    win::WaitCursor wait;
     saved = doc_.Write(path, *type, output::SaveAsWriteRequest(*type, options, s));
   }
   if (!saved) {

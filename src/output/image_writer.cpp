@@ -86,4 +86,16 @@ Status WriteImageFile(ConstImageView image, const std::u16string& path, const Im
   return status;
 }
 
+Status WritePngRowsFile(const std::u16string& path, int width, int height, const PngRowSource& rows,
+                        int compression_level) {
+  return ReplaceThroughTemporary(path, [&](const std::u16string& temp) -> Status {
+    auto out = FileStream::Open(temp, FileMode::kCreate);
+    if (!out) return Fail(out.error());
+    Status written = EncodePngRows(width, height, rows, compression_level, **out);
+    const bool closed = (*out)->Close();
+    if (written && !closed) written = Fail("cannot finish writing");
+    return written;
+  });
+}
+
 }  // namespace cv::output

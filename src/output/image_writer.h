@@ -10,6 +10,7 @@
 #include "core/base/result.h"
 #include "core/image/codec.h"
 #include "core/image/image.h"
+#include "core/image/png_codec.h"
 #include "core/pdf/page_options.h"
 #include "core/settings/settings_object.h"
 
@@ -29,5 +30,9 @@ struct ImageWriteRequest {
 };
 
 Status WriteImageFile(ConstImageView image, const std::u16string& path, const ImageWriteRequest& request);
+
+// A PNG whose rows come one by one: a picture taller than an image may be (a long scrolling page).
+Status WritePngRowsFile(const std::u16string& path, int width, int height, const PngRowSource& rows,
+                        int compression_level);
 
 }  // namespace cv::output

@@ -9,22 +9,13 @@
 #include "common/ui_text.h"
 #include "core/output/file_naming.h"
 #include "core/pdf/from_image.h"
+#include "core/view/status_text.h"
 
 namespace cv::output {
 
 namespace {
 
 bool FolderExists(const std::u16string& folder) { return win::FolderExists(win::ToWide(folder)); }
-
-std::u16string FileNamePart(const std::u16string& path) {
-  const size_t cut = path.find_last_of(u"\\/:");
-  return cut == std::u16string::npos ? path : path.substr(cut + 1);
-}
-
-std::u16string FolderPart(const std::u16string& path) {
-  const size_t cut = path.find_last_of(u"\\/:");
-  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
-}
 
 // PNG below 24 bits and TIFF or BMP in 16 or 256 colours are written with a palette.
 std::optional<int> PaletteColoursFor(SaveAsType type, const SaveAsOptions& o) {
@@ -67,11 +58,13 @@ SaveAsRequest SaveAsQuestion(OutputHost& host, const std::u16string& current_fil
       SaveAsStartFolder(last, FolderExists(last), win::CurrentKnownFolders().desktop, win::OsGeneration());
   if (!current_file.empty()) {
     request.type = SaveAsTypeFromExtension(current_file);
-    request.proposedName = FileNamePart(current_file);
+    request.proposedName = std::u16string(view::FileNamePart(current_file));
   } else {
     const std::u16string extension = ProposedSaveAsExtension(s.Get(prog::NewImageSaveFormat), settings.ini.supportBmp);
     request.type = SaveAsTypeFromExtension(extension);
-    if (auto proposed = ProposeOutputFile(s, request.startFolder, extension)) request.proposedName = FileNamePart(*proposed);
+    if (auto proposed = ProposeOutputFile(s, request.startFolder, extension)) {
+      request.proposedName = std::u16string(view::FileNamePart(*proposed));
+    }
   }
   request.estimatedJpegQuality = estimated_jpeg_quality;
   request.options = SaveAsPresets(s, estimated_jpeg_quality);
@@ -94,7 +87,7 @@ ImageWriteRequest SaveAsWriteRequest(SaveAsType type, const SaveAsOptions& optio
 void NoteSavedAs(OutputHost& host, const std::u16string& path, const SaveAsOptions& options, bool new_image,
                  std::optional<int> estimated_jpeg_quality) {
   TProgramSettings& s = host.Settings().program;
-  s.Set(prog::lastSaveAsPath, FolderPart(path));
+  s.Set(prog::lastSaveAsPath, std::u16string(view::FolderPart(path)));
   if (new_image) s.Set(prog::NewImageSaveFormat, NewImageSaveFormatAfterSave(path));
   RememberSaveAsOptions(s, options, estimated_jpeg_quality);
   host.AddRecentFile(path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,7 +25,19 @@ struct PngContext {
   Palette palette;
   std::vector<uint8_t*> rows;
   bool banded = false;
+  // Row by row encoding: where each row comes from, and the one row held.
+  const PngRowSource* source = nullptr;
+  std::vector<uint8_t> row;
 };
+
+// Outside the frame that calls setjmp: the source's Status lives and dies here.
+bool FetchRow(PngContext& ctx, int y) {
+  if (Status s = (*ctx.source)(y, ctx.row.data()); !s) {
+    ctx.error = s.error();
+    return false;
+  }
+  return true;
+}
 
 // Kept out of DecodeBody so that no object with a destructor lives in the frame libpng may
 // longjmp into.
@@ -227,6 +240,23 @@ bool EncodeBody(png_structp png, png_infop info, PngContext& ctx, ConstImageView
   return true;
 }
 
+bool EncodeRowsBody(png_structp png, png_infop info, PngContext& ctx, int width, int height, int level) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &ctx, WriteData, FlushData);
+  png_set_compression_level(png, std::clamp(level, 0, 9));
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  for (int y = 0; y < height; ++y) {
+    if (!FetchRow(ctx, y)) return false;
+    png_write_row(png, ctx.row.data());
+  }
+  png_write_end(png, info);
+  return true;
+}
+
 }  // namespace
 
 Result<Image> DecodePng(Stream& in, const DecodeOptions& options) {
@@ -263,6 +293,30 @@ Status EncodePng(ConstImageView image, const PngOptions& options, Stream& out) {
   png_destroy_write_struct(&png, &info);
   if (!ok) return Fail("PNG: " + (ctx.error.empty() ? std::string("cannot encode") : ctx.error));
   if (ctx.banded) return detail::WritePngImageData(out, image, options);
+  return {};
+}
+
+Status EncodePngRows(int width, int height, const PngRowSource& rows, int compression_level, Stream& out) {
+  if (width <= 0 || height <= 0) return Fail("nothing to write");
+  if (width > kMaxImageDimension) return Fail("the picture is too wide");
+  PngContext ctx;
+  ctx.stream = &out;
+  ctx.source = &rows;
+  try {
+    ctx.row.resize(static_cast<size_t>(width) * 3);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
+  if (!png) return Fail("out of memory");
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return Fail("out of memory");
+  }
+  const bool ok = EncodeRowsBody(png, info, ctx, width, height, compression_level);
+  png_destroy_write_struct(&png, &info);
+  if (!ok) return Fail("PNG: " + (ctx.error.empty() ? std::string("cannot encode") : ctx.error));
   return {};
 }
 

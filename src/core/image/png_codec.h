@@ -8,6 +8,8 @@
 // Encoding writes each format as itself: kGray8 as 8-bit grey; kIndexed8 as a palette of 1, 2, 4 or
 // 8 bits (the fewest that hold the palette; a black-and-white palette as 1-bit grey); kBgr24 as
 // RGB; kBgra32 as RGBA. Reduce colours first (quantize.h) to write an 8-bit file.
+#include <functional>
+
 #include "core/image/decode_options.h"
 #include "core/image/image.h"
 #include "core/image/stream.h"
@@ -43,5 +45,11 @@ struct PngOptions {
 
 Result<Image> DecodePng(Stream& in, const DecodeOptions& options = {});
 Status EncodePng(ConstImageView image, const PngOptions& options, Stream& out);
+
+// Fills `row` (width * 3 bytes, B, G, R) with row y of a picture handed over row by row.
+using PngRowSource = std::function<Status(int y, uint8_t* row)>;
+// Writes an RGB PNG whose rows come one at a time, for a picture too tall to be held as an image:
+// only one row is in memory at once, and the height may pass kMaxImageDimension (up to 2^31 - 1).
+Status EncodePngRows(int width, int height, const PngRowSource& rows, int compression_level, Stream& out);
 
 }  // namespace cv

@@ -180,3 +180,63 @@ scenario_scroll_custom_region_by_arrow_clicks() {
   check_eq "rows in order from the region's top to the page's end" ok \
     "$(scroll_region_rows_check "$E2E_WORK/custom-runs.txt" $(((130 - top) / 4)) $(((end + 329 - top) / 4)))"
 }
+
+# "W H" of an 8-bit RGB PNG file once every chunk's checksum and the whole compressed picture have
+# been checked; "bad: ..." otherwise. ImageMagick's own limits stop short of tall pages.
+png_checked_size() {  # FILE
+  python3 - "$1" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+if data[:8] != b"\x89PNG\r\n\x1a\n": sys.exit(print("bad: not a PNG"))
+pos, idat, w = 8, [], 0
+while pos < len(data):
+    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if zlib.crc32(kind + body) != struct.unpack(">I", data[pos + 8 + n:pos + 12 + n])[0]:
+        sys.exit(print("bad: checksum of", kind))
+    if kind == b"IHDR": w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+    if kind == b"IDAT": idat.append(body)
+    pos += 12 + n
+raw = zlib.decompress(b"".join(idat))
+if len(raw) != h * (1 + 3 * w): sys.exit(print("bad: %d bytes of rows for %d x %d" % (len(raw), w, h)))
+print(w, h)
+PY
+}
+
+scenario_scroll_page_taller_than_an_image_is_kept_whole() {
+  # 3,000 rows of 12 pixels: 36,080 pixels with header and footer, more than an image may hold.
+  autosave_settings 3 'tall_#' AutoSerial=1
+  e2e_start CVCapture.exe
+  check "panel appears" inspect wait-visible $PANEL 40000
+  e2e_start_helper scroll-page $SCROLL_PAGE_X $SCROLL_PAGE_Y $SCROLL_PAGE_W $SCROLL_PAGE_H 3000 170000 \
+    row-height=12 line-step=240
+  wait_window CorvaneScrollPage 20
+  local start=$SECONDS
+  scroll_capture_start
+  local text
+  text=$(inspect message-text 150000)
+  e2e_log "the 36,080-pixel capture took $((SECONDS - start)) s"
+  check_has "the user is told how tall the page is" '36080 像素' "$text"
+  check_has "and what the editor can open" '32768 像素' "$text"
+  screenshot_still tall-page-question
+  # The box may come up behind the page, which had the keyboard last: its Yes button is clicked.
+  click_child '#32770' 6
+  # The save box, brought to the front by a click in its name field.
+  wait_until 15 "the save box" click_child '#32770' cmb13
+  wait_typing_in_dialog
+  xdotool key ctrl+a
+  xdotool type --delay 30 'C:\shots\whole.png'
+  xdotool key Return
+  wait_shot whole.png 30
+  # The save box took the first number of the name template for its proposal.
+  wait_shot tall_2.png 30
+  check_eq "the whole page and the editor's part are saved" "tall_2.png whole.png" "$(shots | tr '\n' ' ' | sed 's/ $//')"
+  local view_w whole_w whole_h
+  view_w=$(inspect child CorvaneScrollPage class=CorvaneScrollView | awk '{print $3}')
+  read -r whole_w whole_h <<<"$(png_checked_size "$WINEPREFIX/drive_c/shots/whole.png")"
+  check_eq "the whole page is a sound PNG of all 36,080 rows" 36080 "$whole_h"
+  check "as wide as the view without its scroll bar ($whole_w of $view_w)" \
+    test "$whole_w" -lt "$view_w" -a "$whole_w" -gt $((view_w - 30))
+  check_eq "the editor's part is its top 32,768 rows" "$whole_w 32768" \
+    "$(png_checked_size "$WINEPREFIX/drive_c/shots/tall_2.png")"
+}

@@ -1,6 +1,9 @@
 #include "core/image/codec.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
 
 #include "core/image/quantize.h"
 #include "core/image/transform.h"
@@ -185,6 +188,47 @@ TEST(Codecs, PngBandsMakeOneValidStreamOfAboutTheSameSize) {
       EXPECT_EQ(test::MaxDiff(*back, img), 0) << threads << " " << int(f);
     }
   }
+}
+
+TEST(Codecs, PngRowByRowPassesTheImageHeightLimit) {
+  // Each row says its own number in its colour, so a lost, repeated or swapped row shows.
+  const int width = 3, height = kMaxImageDimension + 7000;
+  const auto fill = [](int y, uint8_t* row) {
+    for (int x = 0; x < width; ++x) {
+      row[x * 3 + 0] = static_cast<uint8_t>(y);
+      row[x * 3 + 1] = static_cast<uint8_t>(y >> 8);
+      row[x * 3 + 2] = static_cast<uint8_t>(x);
+    }
+    return Status{};
+  };
+  MemoryStream m;
+  ASSERT_TRUE(EncodePngRows(width, height, fill, 6, m).ok());
+  // Our decoder stops at the image limit on purpose; libpng itself reads the whole file.
+  png_image read{};
+  read.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&read, m.bytes().data(), m.bytes().size()));
+  ASSERT_EQ(read.width, png_uint_32(width));
+  ASSERT_EQ(read.height, png_uint_32(height));
+  read.format = PNG_FORMAT_BGR;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(read));
+  ASSERT_TRUE(png_image_finish_read(&read, nullptr, pixels.data(), 0, nullptr));
+  std::vector<uint8_t> expected(width * 3);
+  int wrong = 0;
+  for (int y = 0; y < height; ++y) {
+    fill(y, expected.data());
+    wrong += !std::equal(expected.begin(), expected.end(), pixels.begin() + static_cast<ptrdiff_t>(y) * width * 3);
+  }
+  EXPECT_EQ(wrong, 0);
+
+  // A row that cannot be read, or a stream that takes no more, fails with the reason.
+  MemoryStream unused;
+  const auto failing = [&](int y, uint8_t* row) { return y == 100 ? Fail("the page file is gone") : fill(y, row); };
+  const Status row_lost = EncodePngRows(width, 200, failing, 6, unused);
+  ASSERT_FALSE(row_lost.ok());
+  EXPECT_NE(row_lost.error().find("the page file is gone"), std::string::npos);
+  SpanStream read_only({});
+  EXPECT_FALSE(EncodePngRows(width, 200, fill, 6, read_only).ok());
+  EXPECT_FALSE(EncodePngRows(0, 10, fill, 6, unused).ok());
 }
 
 TEST(Codecs, TiffPagesCanBeWrittenCountedReadAndAppended) {
