@@ -31,6 +31,14 @@ else
 fi
 part_end "layer check"
 
+part_begin "text check"
+if python3 "$REPO/scripts/check-texts.py"; then
+  total_passed=$((total_passed + 1))
+else
+  total_failed=$((total_failed + 1))
+fi
+part_end "text check"
+
 part_begin "build (native, 64-bit, 32-bit)"
 bash "$REPO/scripts/build.sh" all || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
 part_end "build (native, 64-bit, 32-bit)"

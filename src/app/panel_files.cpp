@@ -173,14 +173,21 @@ void TMainPanel::FilesDropped(const std::vector<std::wstring>& files) {
     ScreenRecorderCommand();
   } else if (settings_.program.Get(prog::DropToFullScreenViewer)) {
     win::WaitProcessingMessages(50);
-    const auto& p = settings_.program;
-    editor::ViewerSettings v;
-    v.magnifier_ratio = p.Get(prog::MagnifierRatio);
-    v.magnifier_size = p.Get(prog::MagnifierSize);
-    v.magnifier_shape = p.Get(prog::MagnifierShape);
-    v.smooth_magnifier = p.Get(prog::SmoothMagnifier);
-    v.mouse_wheel_zoom = p.Get(prog::MouseWheelZoom);
-    editor::OpenFullScreenViewer(hwnd(), first, v);
+    auto loupe_settings = [this] {
+      const auto& p = settings_.program;
+      editor::ViewerSettings v;
+      v.magnifier_ratio = p.Get(prog::MagnifierRatio);
+      v.magnifier_size = p.Get(prog::MagnifierSize);
+      v.magnifier_shape = p.Get(prog::MagnifierShape);
+      v.smooth_magnifier = p.Get(prog::SmoothMagnifier);
+      v.mouse_wheel_zoom = p.Get(prog::MouseWheelZoom);
+      return v;
+    };
+    // F12 in the viewer opens the settings as F12 on the panel does, and the viewer re-reads its loupe.
+    editor::OpenFullScreenViewer(hwnd(), first, loupe_settings(), [this, loupe_settings](HWND) {
+      ShowSettingsDialog(SettingsOpening::kNormal, false);
+      return loupe_settings();
+    });
   } else {
     win::WaitProcessingMessages(50);
     OpenFileInEditor(first);

@@ -42,7 +42,7 @@ class JoinPreview final : public win::Window, public editor::ImageViewListener {
     view_.Create(hwnd(), kViewId, client, this);
     view_.SetBackground(background, chessboard);
     view_.SetImage(&image_);
-    close_ = CreateWindowExW(0, L"BUTTON", L"关闭", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
+    close_ = CreateWindowExW(0, L"BUTTON", win::UiText(TextId::kCommandClose), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
                              win::Scale(75), win::Scale(25), hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCloseId)),
                              GetModuleHandleW(nullptr), nullptr);
     SendMessageW(close_, WM_SETFONT, reinterpret_cast<WPARAM>(win::Font(win::UiFont::kDialog)), FALSE);

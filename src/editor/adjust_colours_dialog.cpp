@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "common/ui_text.h"
 #include "core/image/resample.h"
 #include "editor/image_dialog_parts.h"
 
@@ -121,7 +122,7 @@ bool AdjustColoursDialog::OnInit() {
   }
   SetChecked(IDC_AC_KEEP, keep_);
   HWND hints = CreateHintWindow(hwnd());
-  AddHint(hints, hwnd(), IDC_AC_KEEP, L"记录设置以便下次使用");
+  AddHint(hints, hwnd(), IDC_AC_KEEP, win::UiText(TextId::kKeepSettingsHintColours));
   if (m.right - m.left <= 800) ShowWindow(Item(IDC_AC_TIP), SW_HIDE);
   source_means_ = adjust::MeasureMeans(source_);
   {
@@ -271,8 +272,8 @@ void AdjustColoursDialog::DrawLabels(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(255, 255, 255));  // against the dark grey view
   RECT left{0, 2, c.cx / 2, 20}, right{c.cx / 2, 2, c.cx, 20};
-  DrawTextW(dc, L"调整前", -1, &left, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-  DrawTextW(dc, original_ ? L"调整前" : L"调整后", -1, &right, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  DrawTextW(dc, win::UiText(TextId::kBeforeLabel), -1, &left, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  DrawTextW(dc, original_ ? win::UiText(TextId::kBeforeLabel) : win::UiText(TextId::kAfterLabel), -1, &right, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
   SelectObject(dc, old);
   DeleteObject(font);
 }

@@ -93,7 +93,7 @@ constexpr EditorCommandInfo kCommands[] = {
     {kEdPicker, win::UiText(TextId::kScreenPicker), L"Ctrl+Shift+P", kImgPicker, kLater},
     // Effects and tools
     {kEdEdge, win::UiText(TextId::kCommandEdge), L"G", kImgEdge, kWorks},
-    {kEdReflection, win::UiText(TextId::kCommandReflection), L"F", kImgNone, kLater},
+    {kEdReflection, win::UiText(TextId::kCommandReflection), L"F", kImgNone, kWorks},
     {kEdBlackWhite, win::UiText(TextId::kCommandBlackWhite), L"", kImgNone, kWorks},
     {kEdOldPhoto, win::UiText(TextId::kCommandOldPhoto), L"", kImgNone, kWorks},
     {kEdNegative, win::UiText(TextId::kCommandNegative), L"Ctrl+I", kImgNone, kWorks},

@@ -313,6 +313,9 @@ class EditorPage final : public win::Window, public ImageViewListener {
   void SharpenBlurCommand(int use);  // 0 sharpen / blur, 1 oil painting, 2 sketch
   void AdjustColoursCommand();
   void SpotlightCommand();
+  void ReflectionCommand();
+  // The picture the reflection starts from (see ReflectionDialog::Prepare).
+  Result<Image> ReflectionPicture(bool shadow, COLORREF background) const;
   // Saves the undo step of a pixel operation, making a grey or palette image colour first (then
   // the step keeps the whole image). False, with the message shown, when that failed.
   bool SaveUndoForPixels(std::string caption, std::optional<Rect> area);

@@ -1,19 +1,23 @@
 // The Effects and Colour menus' pixel commands of the image page: black and white, old photo and
 // negative (at once, through the selection), sharpen / blur, oil painting and sketch (one dialog),
-// adjust colours and the spotlight.
+// adjust colours, the spotlight and the reflection.
 #include <windows.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/ui_text.h"
 #include "core/adjust/tone_effects.h"
+#include "core/base/utf.h"
+#include "core/effects/edge_effects.h"
 #include "core/image/resample.h"
 #include "core/selection/selection_rules.h"
 #include "editor/adjust_colours_dialog.h"
 #include "editor/editor_page.h"
 #include "editor/editor_window.h"
+#include "editor/reflection_dialog.h"
 #include "editor/sharpen_blur_dialog.h"
 #include "editor/spotlight_dialog.h"
 
@@ -49,7 +53,8 @@ bool EditorPage::IsAdjustCommand(int id) {
     case kEdOilPainting:
     case kEdSketch:
     case kEdAdjustColours:
-    case kEdSpotlight: return true;
+    case kEdSpotlight:
+    case kEdReflection: return true;
     default: return false;
   }
 }
@@ -65,6 +70,7 @@ void EditorPage::AdjustCommand(int id) {
     case kEdSketch: SharpenBlurCommand(2); break;
     case kEdAdjustColours: AdjustColoursCommand(); break;
     case kEdSpotlight: SpotlightCommand(); break;
+    case kEdReflection: ReflectionCommand(); break;
     default: break;
   }
 }
@@ -293,6 +299,76 @@ void EditorPage::SpotlightCommand() {
   }
   view_.ImageChanged();
   ShowSelection();
+}
+
+Result<Image> EditorPage::ReflectionPicture(bool shadow, COLORREF background) const {
+  const Image& image = doc_.image();
+  if (shadow) {
+    // The editor's edge effect with nothing but a small drop shadow on the chosen background.
+    effects::EdgeEffectsOptions o;
+    o.shadow_shift = 3;
+    o.shadow_blur = 3;
+    o.shadow_darkness = 7;
+    o.background = background & 0xFFFFFF;
+    const geo::Size size{image.width(), image.height()};
+    const bool shapes_fit = !capture_shapes_.IsEmpty() && capture_shapes_size_ == size;
+    WaitCursor wait;
+    return effects::ApplyEditorEdgeEffects(image.view(), o, shapes_fit ? &capture_shapes_ : nullptr);
+  }
+  auto picture = ConvertFormat(image, PixelFormat::kBgra32);
+  if (!picture) return picture;
+  // A shaped capture (rounded corners, a freehand outline) reflects only what lies inside it.
+  if (!capture_shapes_.IsEmpty() && capture_shapes_size_ == geo::Size{image.width(), image.height()}) {
+    std::vector<uint8_t> inside(static_cast<size_t>(image.width()) * image.height(), 0);
+    for (const geo::Rect& r : capture_shapes_.Rects()) {
+      for (int y = std::max(0, r.top); y < std::min(image.height(), r.bottom); ++y) {
+        for (int x = std::max(0, r.left); x < std::min(image.width(), r.right); ++x) inside[static_cast<size_t>(y) * image.width() + x] = 1;
+      }
+    }
+    for (int y = 0; y < image.height(); ++y) {
+      uint8_t* row = picture->row(y);
+      for (int x = 0; x < image.width(); ++x) {
+        if (!inside[static_cast<size_t>(y) * image.width() + x]) row[x * 4 + 3] = 0;
+      }
+    }
+  }
+  return picture;
+}
+
+void EditorPage::ReflectionCommand() {
+  // A floating layer goes down without touching the selection.
+  MergeLayer();
+  auto& s = host_.Settings().program;
+  ReflectionDialog::Start start;
+  start.options.turn = std::clamp(s.Get(prog::ReflectRotate), -80, 80);
+  start.options.size = std::clamp(s.Get(prog::ReflectSize), 0, 100);
+  start.options.opacity = std::clamp(s.Get(prog::ReflectOpac), 0, 100);
+  start.options.distance = std::clamp(s.Get(prog::ReflectDist), 0, 100);
+  const uint32_t bk = static_cast<uint32_t>(s.Get(prog::ReflectBK));
+  start.options.background = Rgb(GetRValue(bk), GetGValue(bk), GetBValue(bk));
+  start.shadow = s.Get(prog::ReflectSD);
+  ReflectionDialog dialog(start, [this](bool shadow, COLORREF background) { return ReflectionPicture(shadow, background); });
+  window_.SetDialogOpen(true);
+  const bool ok = dialog.ShowModal(MessageOwner());
+  window_.SetDialogOpen(false);
+  const adjust::ReflectionOptions o = dialog.options();
+  s.Set(prog::ReflectRotate, o.turn);
+  s.Set(prog::ReflectSize, o.size);
+  s.Set(prog::ReflectOpac, o.opacity);
+  s.Set(prog::ReflectDist, o.distance);
+  s.Set(prog::ReflectBK, static_cast<int>(RGB(o.background.r, o.background.g, o.background.b)));
+  s.Set(prog::ReflectSD, dialog.shadow());
+  if (!ok || !dialog.outcome() || !*dialog.outcome()) return;
+  Image result = std::move(**dialog.outcome());
+  // The undo step is named after the dialog.
+  if (!SaveUndoStep(Utf16ToUtf8(Text(TextId::kCommandReflection)))) {
+    ShowMessageBox(TextId::kImageTooLargeMessage, true);
+    return;
+  }
+  result.set_resolution(doc_.image().resolution());
+  doc_.ReplaceImage(std::move(result));
+  ImageReplaced(true);
+  SetForegroundWindow(window_.hwnd());
 }
 
 }  // namespace cv::editor

@@ -65,12 +65,13 @@ const wchar_t* FormatText(ImageFormat f) {
 
 }  // namespace
 
-bool OpenFullScreenViewer(HWND owner, const std::u16string& path, const ViewerSettings& settings) {
+bool OpenFullScreenViewer(HWND owner, const std::u16string& path, const ViewerSettings& settings,
+                          ViewerSettingsDialog settings_dialog) {
   auto image = LoadImageFile(path);
   if (!image || image->empty()) {
     SetForegroundWindow(owner);
     win::ShowMessage(owner,
-                     L"无法识别的格式！\r\r如果图像是从浏览器中拖来，请确定下载进程是否完成。",
+                     win::UiText(TextId::kUnrecognisedDroppedFormat),
                      win::MessageIcon::kError);
     return false;
   }
@@ -82,13 +83,14 @@ bool OpenFullScreenViewer(HWND owner, const std::u16string& path, const ViewerSe
     if (!c) return false;
     shown = std::move(*c);
   }
-  FullScreenViewer viewer(std::move(shown), path, settings);
+  FullScreenViewer viewer(std::move(shown), path, settings, std::move(settings_dialog));
   viewer.Run(owner);
   return true;
 }
 
-FullScreenViewer::FullScreenViewer(Image image, std::u16string path, ViewerSettings settings)
-    : image_(std::move(image)), path_(std::move(path)), settings_(settings) {
+FullScreenViewer::FullScreenViewer(Image image, std::u16string path, ViewerSettings settings,
+                                   ViewerSettingsDialog settings_dialog)
+    : image_(std::move(image)), path_(std::move(path)), settings_(settings), settings_dialog_(std::move(settings_dialog)) {
   centre_x_ = image_.width() / 2.0;
   centre_y_ = image_.height() / 2.0;
   // The file group and the EXIF fields, read once.
@@ -118,7 +120,7 @@ void FullScreenViewer::Run(HWND monitor_of) {
   zoom_ = fit_;
   magnification_ = viewer::LoupeMagnification(settings_.magnifier_ratio,
                                               static_cast<uint64_t>(image_.width()) * image_.height(), zoom_);
-  if (!Create(kClass, L"全屏预览", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, m.left, m.top, m.right - m.left,
+  if (!Create(kClass, win::UiText(TextId::kFullScreenPreview), WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, m.left, m.top, m.right - m.left,
               m.bottom - m.top, nullptr)) {
     return;
   }
@@ -296,8 +298,10 @@ void FullScreenViewer::PaintInfo(HDC dc) {
   DrawEdge(dc, &group, EDGE_ETCHED, BF_RECT);
   RECT title{group.left + 8, group.top - 7, group.left + 80, group.top + 8};
   FillRect(dc, &title, static_cast<HBRUSH>(GetSysColorBrush(COLOR_BTNFACE)));
-  DrawTextW(dc, L"文件信息", -1, &title, DT_SINGLELINE | DT_CENTER);
-  static const wchar_t* kLabels[] = {L"文件名：", L"位置：", L"类型：", L"大小：", L"日期时间：", L"属性："};
+  DrawTextW(dc, win::UiText(TextId::kFileInformation), -1, &title, DT_SINGLELINE | DT_CENTER);
+  static const wchar_t* kLabels[] = {win::UiText(TextId::kInfoFileName), win::UiText(TextId::kInfoLocation), win::UiText(TextId::kInfoType),
+                                     win::UiText(TextId::kStatusNewSize), win::UiText(TextId::kInfoDateTime),
+                                     win::UiText(TextId::kInfoProperties)};
   for (int i = 0; i < 6; ++i) {
     RECT label{group.left + 4, group.top + 14 + i * 24, group.left + 74, group.top + 34 + i * 24};
     RECT value{group.left + 78, label.top, group.right - 6, label.bottom};
@@ -353,6 +357,7 @@ void FullScreenViewer::OnPaint(HDC dc, const RECT&) {
     Blit(mem, image_, to, Rect{x0, y0, x1 - x0, y1 - y0});
   }
   if (loupe_) PaintLoupe(mem);
+  if (zoom_dragging_) PaintZoomRectangle(mem);
   if (info_shown_) PaintInfo(mem);
   BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old);
@@ -365,6 +370,10 @@ LRESULT FullScreenViewer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return 1;
     case WM_SETCURSOR:
       if (LOWORD(lp) == HTCLIENT) {
+        if (ZoomRectangleMode()) {
+          SetCursor(LoadCursorW(nullptr, IDC_CROSS));
+          return TRUE;
+        }
         SetCursor(loupe_ ? nullptr
                          : viewer::LoupeAvailable(zoom_, fit_, magnification_) ? magnifier_cursor_
                                                                              : LoadCursorW(nullptr, IDC_HAND));
@@ -382,7 +391,17 @@ LRESULT FullScreenViewer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case WM_KEYUP:
+      if (wp == VK_CONTROL) {
+        // Letting go of Ctrl ends the mode; a rectangle still being drawn is dropped.
+        EndZoomRectangle(false);
+        POINT p;
+        GetCursorPos(&p);
+        SetCursorPos(p.x, p.y);  // the cursor is asked for again
+      }
+      break;
     case WM_CAPTURECHANGED:
+      if (zoom_dragging_ && reinterpret_cast<HWND>(lp) != hwnd()) EndZoomRectangle(false);
       if (loupe_ && reinterpret_cast<HWND>(lp) != hwnd()) CloseLoupe();
       panning_ = false;
       break;
@@ -397,6 +416,12 @@ LRESULT FullScreenViewer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 bool FullScreenViewer::OnMouse(UINT msg, POINT p, WPARAM keys) {
   switch (msg) {
     case WM_LBUTTONDOWN:
+      if (keys & MK_CONTROL) {
+        zoom_dragging_ = true;
+        zoom_from_ = zoom_to_ = p;
+        SetCapture(hwnd());
+        return true;
+      }
       if (viewer::LoupeAvailable(zoom_, fit_, magnification_)) {
         const RECT ir = ImageRect();
         if (PtInRect(&ir, p)) OpenLoupe(p);
@@ -407,6 +432,11 @@ bool FullScreenViewer::OnMouse(UINT msg, POINT p, WPARAM keys) {
       }
       return true;
     case WM_LBUTTONUP:
+      if (zoom_dragging_) {
+        zoom_to_ = p;
+        EndZoomRectangle(true);
+        return true;
+      }
       if (loupe_) CloseLoupe();
       if (panning_) {
         panning_ = false;
@@ -415,7 +445,10 @@ bool FullScreenViewer::OnMouse(UINT msg, POINT p, WPARAM keys) {
       return true;
     case WM_MOUSEMOVE:
       if (GetActiveWindow() == hwnd()) SetFocus(hwnd());
-      if (loupe_) {
+      if (zoom_dragging_) {
+        zoom_to_ = p;
+        InvalidateRect(hwnd(), nullptr, FALSE);
+      } else if (loupe_) {
         pointer_ = p;
         InvalidateRect(hwnd(), nullptr, FALSE);
       } else if (panning_ && (keys & MK_LBUTTON)) {
@@ -443,10 +476,18 @@ bool FullScreenViewer::OnMouse(UINT msg, POINT p, WPARAM keys) {
   }
 }
 
-bool FullScreenViewer::OnKeyDown(WPARAM vk, LPARAM) {
+bool FullScreenViewer::OnKeyDown(WPARAM vk, LPARAM flags) {
   const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
   switch (vk) {
     case VK_ESCAPE: Close(); return true;
+    case VK_F12: OpenSettings(); return true;
+    case VK_CONTROL:
+      if (!(flags & (1 << 30))) {  // the first press, not its repeats
+        POINT p;
+        GetCursorPos(&p);
+        SetCursorPos(p.x, p.y);
+      }
+      return true;
     case VK_ADD:
     case VK_OEM_PLUS: SetZoom(viewer::ZoomIn(zoom_, fit_)); return true;
     case VK_SUBTRACT:
@@ -485,6 +526,56 @@ bool FullScreenViewer::OnKeyDown(WPARAM vk, LPARAM) {
     }
   }
   return false;
+}
+
+bool FullScreenViewer::ZoomRectangleMode() const { return zoom_dragging_ || (!loupe_ && GetKeyState(VK_CONTROL) < 0); }
+
+void FullScreenViewer::EndZoomRectangle(bool apply) {
+  if (!zoom_dragging_) return;
+  zoom_dragging_ = false;
+  if (GetCapture() == hwnd()) ReleaseCapture();
+  RECT rc;
+  GetClientRect(hwnd(), &rc);
+  if (apply) {
+    if (auto t = viewer::ZoomToRectangle(zoom_, centre_x_, centre_y_, rc.right, rc.bottom, zoom_from_.x, zoom_from_.y,
+                                         zoom_to_.x, zoom_to_.y)) {
+      centre_x_ = t->centre_x;
+      centre_y_ = t->centre_y;
+      SetZoom(t->zoom);
+      return;
+    }
+  }
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void FullScreenViewer::PaintZoomRectangle(HDC dc) {
+  const RECT r{std::min(zoom_from_.x, zoom_to_.x), std::min(zoom_from_.y, zoom_to_.y), std::max(zoom_from_.x, zoom_to_.x) + 1,
+               std::max(zoom_from_.y, zoom_to_.y) + 1};
+  HBRUSH frame = CreateSolidBrush(RGB(255, 255, 255));
+  FrameRect(dc, &r, frame);
+  DeleteObject(frame);
+  const RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  if (inner.right > inner.left && inner.bottom > inner.top) DrawFocusRect(dc, &inner);
+}
+
+void FullScreenViewer::OpenSettings() {
+  if (!settings_dialog_) return;
+  CloseLoupe();
+  EndZoomRectangle(false);
+  // The dialog comes up over the viewer, which stays below it until it closes.
+  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EnableWindow(hwnd(), FALSE);
+  const ViewerSettings fresh = settings_dialog_(hwnd());
+  EnableWindow(hwnd(), TRUE);
+  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd());
+  SetFocus(hwnd());
+  // A new magnification or smoothing makes the magnified copy stale.
+  const double p = viewer::LoupeMagnification(fresh.magnifier_ratio, static_cast<uint64_t>(image_.width()) * image_.height(), zoom_);
+  if (p != magnification_ || fresh.smooth_magnifier != settings_.smooth_magnifier) magnified_valid_ = false;
+  magnification_ = p;
+  settings_ = fresh;
+  InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
 }  // namespace cv::editor

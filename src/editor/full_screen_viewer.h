@@ -6,6 +6,7 @@
 //   ViewerSettings s = ...;  OpenFullScreenViewer(owner, path, s);
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,13 +26,18 @@ struct ViewerSettings {
   bool mouse_wheel_zoom = false;
 };
 
+// F12 in the viewer: the program's settings dialog, over `viewer`; returns the loupe settings as
+// they are afterwards.
+using ViewerSettingsDialog = std::function<ViewerSettings(HWND viewer)>;
+
 // Decodes the file and shows it modally over `owner`'s monitor; an undecodable file gives the
 // warning instead. False when the viewer was not shown.
-bool OpenFullScreenViewer(HWND owner, const std::u16string& path, const ViewerSettings& settings);
+bool OpenFullScreenViewer(HWND owner, const std::u16string& path, const ViewerSettings& settings,
+                          ViewerSettingsDialog settings_dialog = {});
 
 class FullScreenViewer final : public win::Window {
  public:
-  FullScreenViewer(Image image, std::u16string path, ViewerSettings settings);
+  FullScreenViewer(Image image, std::u16string path, ViewerSettings settings, ViewerSettingsDialog settings_dialog = {});
   // Shows the window over `monitor_of`'s monitor and runs until it closes.
   void Run(HWND monitor_of);
 
@@ -53,6 +59,11 @@ class FullScreenViewer final : public win::Window {
   RECT ImageRect() const;
   void OpenLoupe(POINT p);
   void CloseLoupe();
+  // Zoom-rectangle mode: Ctrl held; a drag zooms into the rectangle.
+  bool ZoomRectangleMode() const;
+  void EndZoomRectangle(bool apply);
+  void PaintZoomRectangle(HDC dc);
+  void OpenSettings();
   void PaintLoupe(HDC dc);
   void PaintInfo(HDC dc);
   bool InfoHit(POINT p) const;
@@ -61,6 +72,9 @@ class FullScreenViewer final : public win::Window {
   Image image_;  // kBgr24 (or kBgra32 drawn opaque)
   std::u16string path_;
   ViewerSettings settings_;
+  ViewerSettingsDialog settings_dialog_;
+  bool zoom_dragging_ = false;
+  POINT zoom_from_{}, zoom_to_{};
   std::optional<viewer::ExifFields> exif_;
   std::vector<std::wstring> info_values_;
   double zoom_ = 100;

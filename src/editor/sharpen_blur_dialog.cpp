@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/input_box.h"
+#include "common/ui_text.h"
 #include "common/window.h"
 #include "core/adjust/blur_sharpen.h"
 #include "core/image/resample.h"
@@ -58,8 +59,8 @@ bool SharpenBlurDialog::OnInit() {
   GetWindowRect(hwnd(), &r);
   const RECT place = win::CentredWindowRect(owner_, owner_, r.right - r.left, r.bottom - r.top);
   SetWindowPos(hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (use_ == Use::kOil) SetWindowTextW(hwnd(), L"油画");
-  if (use_ == Use::kSketch) SetWindowTextW(hwnd(), L"素描");
+  if (use_ == Use::kOil) SetWindowTextW(hwnd(), win::UiText(TextId::kOilPaintingTitle));
+  if (use_ == Use::kSketch) SetWindowTextW(hwnd(), win::UiText(TextId::kSketchTitle));
   if (use_ != Use::kSharpenBlur) {
     ShowWindow(Item(IDC_SB_SHARPEN), SW_HIDE);
     ShowWindow(Item(IDC_SB_BLUR), SW_HIDE);
@@ -68,10 +69,10 @@ bool SharpenBlurDialog::OnInit() {
   SetChecked(IDC_SB_BLUR, blur_);
   SetChecked(IDC_SB_KEEP, keep_);
   HWND hints = CreateHintWindow(hwnd());
-  AddHint(hints, hwnd(), IDC_SB_ZOOM_IN, L"放大");
-  AddHint(hints, hwnd(), IDC_SB_ZOOM_OUT, L"缩小");
-  AddHint(hints, hwnd(), IDC_SB_FULL_SCREEN, L"全屏预览");
-  AddHint(hints, hwnd(), IDC_SB_KEEP, L"记录设置以方便下次使用");
+  AddHint(hints, hwnd(), IDC_SB_ZOOM_IN, win::UiText(TextId::kCommandZoomIn));
+  AddHint(hints, hwnd(), IDC_SB_ZOOM_OUT, win::UiText(TextId::kCommandZoomOut));
+  AddHint(hints, hwnd(), IDC_SB_FULL_SCREEN, win::UiText(TextId::kFullScreenPreview));
+  AddHint(hints, hwnd(), IDC_SB_KEEP, win::UiText(TextId::kKeepSettingsHintSharpen));
   ShowWindow(Item(IDC_SB_PROGRESS), SW_HIDE);
   SendDlgItemMessageW(hwnd(), IDC_SB_PROGRESS, PBM_SETRANGE32, 0, 100);
   amount_row_.Attach(hwnd());

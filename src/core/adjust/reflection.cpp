@@ -5,6 +5,9 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/image/resample.h"
+#include "core/image/transform.h"
+
 namespace cv::adjust {
 
 int DistanceGap(int height, int distance) { return distance >= 1 ? height * distance / 200 : 0; }
@@ -97,6 +100,80 @@ Result<Image> ProjectReflection(ConstImageView picture, int height, const Reflec
     }
   }
   return canvas;
+}
+
+geo::Size ReflectionReducedSize(int width, int height) {
+  if (width <= 0 || height <= 0) return {1, 1};
+  const double scale = std::min(1024.0 / width, 768.0 / height);
+  return {std::max(1, static_cast<int>(std::lround(width * scale))), std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
+int ReflectionSupersampling(int turn, int64_t pixels, bool reduced) {
+  if (turn == 0) return 1;
+  if (reduced) return 4;
+  if (pixels < 1000001) return 4;
+  if (pixels < 2000001) return 3;
+  if (pixels < 3000001) return 2;
+  return 1;
+}
+
+namespace {
+
+// Every column of x in the kBgr24 image is the background colour.
+bool ColumnIsBackground(const Image& img, int x, Bgra bg) {
+  for (int y = 0; y < img.height(); ++y) {
+    const uint8_t* p = img.row(y) + x * 3;
+    if (p[0] != bg.b || p[1] != bg.g || p[2] != bg.r) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<Image> RenderReflection(ConstImageView prepared, const ReflectionOptions& o, int k, bool reduced) {
+  if (prepared.empty()) return Fail("no picture");
+  k = std::max(1, k);
+  const Bgra bg{o.background.b, o.background.g, o.background.r, 255};
+  auto work = WithGap(prepared, DistanceGap(prepared.height(), o.distance), bg);
+  if (!work) return work;
+  // The projection draws the picture opaque: what was see-through shows the background.
+  for (int y = 0; y < work->height(); ++y) {
+    uint8_t* p = work->row(y);
+    for (int x = 0; x < work->width(); ++x, p += 4) {
+      const int a = p[3];
+      if (a == 255) continue;
+      if (a == 0) {
+        p[0] = bg.b, p[1] = bg.g, p[2] = bg.r;
+      } else {
+        p[0] = static_cast<uint8_t>(bg.b + (p[0] - bg.b) * a / 256);
+        p[1] = static_cast<uint8_t>(bg.g + (p[1] - bg.g) * a / 256);
+        p[2] = static_cast<uint8_t>(bg.r + (p[2] - bg.r) * a / 256);
+      }
+      p[3] = 255;
+    }
+  }
+  int height = prepared.height();
+  if (k > 1 && !reduced) {
+    auto big = Resample(work->view(), work->width() * k, work->height() * k, ResampleFilter::kLanczos3);
+    if (!big) return big;
+    work = std::move(big);
+    height *= k;
+  }
+  auto projected = ProjectReflection(work->view(), height, o);
+  if (!projected) return projected;
+  auto flat = Flatten(projected->view(), bg);
+  if (!flat) return flat;
+  int width = flat->width();
+  for (int cut = 0; cut < 2 && width > 2 && ColumnIsBackground(*flat, width - 1, bg); ++cut) --width;
+  if (width != flat->width()) {
+    auto trimmed = Crop(flat->view(), Rect{0, 0, width, flat->height()});
+    if (!trimmed) return trimmed;
+    flat = std::move(trimmed);
+  }
+  if (k > 1) {
+    return Resample(flat->view(), std::max(1, flat->width() / k), std::max(1, flat->height() / k), ResampleFilter::kLanczos3);
+  }
+  return flat;
 }
 
 }  // namespace cv::adjust

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "core/text/texts.h"
+
 namespace cv {
 
 std::optional<std::u16string> NewFolderPath(std::u16string_view parent,
                                             const std::function<bool(const std::u16string&)>& exists) {
   std::u16string base(parent);
   if (base.empty() || base.back() != u'\\') base += u'\\';
-  const std::u16string name = u"新建文件夹";
+  const std::u16string name(Text(TextId::kNewFolderName));
   for (int n = 1; n <= 201; ++n) {
     std::u16string candidate = base + name;
     if (n > 1) {

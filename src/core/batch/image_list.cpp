@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text/texts.h"
+
 namespace cv {
 namespace {
 
@@ -21,9 +23,8 @@ bool EndsWithNoCase(std::u16string_view s, std::u16string_view tail) {
 }  // namespace
 
 std::u16string_view ImageListFilter() {
-  return u"所有格式|*.png;*.bmp;*.gif;*.jpg;*.jpe;*.jpeg;*.tif;*.tiff;*.pcx;*.tga|BMP 格式 (*.bmp)|*.bmp|"
-         u"GIF 格式 (*.gif)|*.gif|JPEG 格式 (*.jpg;*.jpeg;*.jpe)|*.jpg;*.jpeg;*.jpe|PCX 格式 (*.pcx)|*.pcx|"
-         u"PNG 格式 (*.png)|*.png|TGA 格式 (*.tga)|*.tga|TIFF 格式 (*.tif;*.tiff)|*.tif;*.tiff";
+  // The same list as the editor's open dialog.
+  return Text(TextId::kOpenFilter);
 }
 
 bool ImageListAccepts(std::u16string_view path) {
@@ -76,7 +77,7 @@ std::vector<int> MoveSelectedTo(const std::vector<bool>& selected, int gap) {
 std::u16string ImageCountCaption(int count) {
   std::u16string n;
   for (char c : std::to_string(count)) n += static_cast<char16_t>(c);
-  return n + (count < 2 ? u" 个图" : u" 个图像");
+  return n + std::u16string(Text(count < 2 ? TextId::kImageCountOne : TextId::kImageCountMany));
 }
 
 int BatchWindowWidth(int monitor_width, int min_width) {

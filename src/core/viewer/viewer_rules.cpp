@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace cv::viewer {
 
@@ -110,6 +111,21 @@ std::string ComparisonSizeText(uint64_t bytes) {
   if (bytes == 0) return "N/A";
   if (bytes >= 10240) return WithSeparators((bytes + 1023) / 1024) + "KB";
   return WithSeparators(bytes) + " bytes";
+}
+
+std::optional<ZoomTarget> ZoomToRectangle(double zoom, double centre_x, double centre_y, int client_width,
+                                          int client_height, int x1, int y1, int x2, int y2) {
+  const int w = std::abs(x2 - x1), h = std::abs(y2 - y1);
+  if (w < 3 || h < 3 || client_width <= 0 || client_height <= 0 || zoom <= 0) return std::nullopt;
+  const double s = zoom / 100;
+  // The rectangle's middle, as an image point.
+  const double mx = (x1 + x2) / 2.0, my = (y1 + y2) / 2.0;
+  ZoomTarget t;
+  t.centre_x = centre_x + (mx - client_width / 2.0) / s;
+  t.centre_y = centre_y + (my - client_height / 2.0) / s;
+  t.zoom = std::min(5000.0, zoom * std::min(static_cast<double>(client_width) / w, static_cast<double>(client_height) / h));
+  if (t.zoom <= zoom) return std::nullopt;
+  return t;
 }
 
 }  // namespace cv::viewer

@@ -21,6 +21,17 @@ std::vector<double> StepsWithFit(double fit);
 double ZoomIn(double current, double fit);
 double ZoomOut(double current, double fit);
 
+// Zoom-rectangle mode (Ctrl held): the zoom and image centre that make a rectangle dragged on the
+// client fill it. The view shows the image at `zoom` with image point `centre` at the client's
+// centre. Nothing for a rectangle under 3 pixels either way (a click), or when the zoom would not
+// change; the zoom is limited to 5000.
+struct ZoomTarget {
+  double zoom = 100;
+  double centre_x = 0, centre_y = 0;
+};
+std::optional<ZoomTarget> ZoomToRectangle(double zoom, double centre_x, double centre_y, int client_width,
+                                          int client_height, int x1, int y1, int x2, int y2);
+
 // The loupe's magnification for the MagnifierRatio setting, the image's pixel count and the zoom.
 double LoupeMagnification(int ratio_setting, uint64_t image_pixels, double zoom_percent);
 // The loupe's side in pixels for MagnifierSize; 0 means the whole screen.

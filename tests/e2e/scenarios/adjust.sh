@@ -1,6 +1,6 @@
 # The editor's pixel effects: the negative of a selection, the adjust-colours window (its preview
-# and one undo step for OK), the sharpen / blur dialog and the spotlight. Pixels are checked on what
-# the editor copies. Helpers from editor.sh, editor_image.sh and editor_select.sh.
+# and one undo step for OK), the sharpen / blur dialog, the spotlight and the reflection. Pixels are
+# checked on what the editor copies. Helpers from editor.sh, editor_image.sh and editor_select.sh.
 
 # A 120 x 80 selection in the middle of the view (Ctrl+J).
 adjust_select_middle() {
@@ -16,12 +16,12 @@ adjust_select_middle() {
   wait_selection_size 120 80
 }
 
-# The whole picture as the editor copies it without a selection.
-adjust_copy_all() {  # FILE
+# The whole picture as the editor copies it without a selection, once the status shows its size.
+adjust_copy_all() {  # FILE [WIDTH HEIGHT]
   rm -f "$1"
   editor_focus_view
   xdotool key ctrl+d
-  wait_inspect 5 "no selection" "^([^ ]+ ){6}大小: 300 x 200 " descendant $EDITOR IDC_EDITOR_STATUS
+  wait_inspect 5 "no selection" "^([^ ]+ ){6}大小: ${2:-300} x ${3:-200} " descendant $EDITOR IDC_EDITOR_STATUS
   select_copy_to_file "$1" ctrl+c
 }
 
@@ -143,6 +143,47 @@ scenario_adjust_sharpen_blur_dialog_and_spotlight() {
   check "the spotlight settings are stored" wait_setting "$(ROAMING_DIR)/cvc.db" SpotlightDark -5
 }
 
+scenario_adjust_reflection_replaces_the_picture_in_one_undo_step() {
+  editor_green_picture
+  mkdir -p "$(ROAMING_DIR)"
+  "$CVSETTINGS" set "$(ROAMING_DIR)/cvc.db" ReflectRotate=0 ReflectSize=50 ReflectOpac=50 ReflectDist=0 \
+    ReflectSD=false >/dev/null
+  check "the picture opens" editor_open "$GREEN"
+  editor_focus_view
+  xdotool key f
+  wait_editor_dialog 倒影效果
+  wait_foreground '#32770'
+  check "the stored size comes back" wait_text '#32770' IDC_RF_SIZE_EDIT 50
+  # The picture takes the upper part of its reflection, which is centred in the pane.
+  local cx cy
+  read -r cx cy <<<"$(adjust_control_centre IDC_RF_PREVIEW)"
+  check "the preview shows the picture" wait_screen_colour "$cx" "$cy" 0,192,0
+  screenshot_still adjust-reflection
+  click_child '#32770' IDC_RF_OPACITY_EDIT
+  wait_focus IDC_RF_OPACITY_EDIT
+  xdotool key ctrl+a
+  xdotool type --delay 30 100
+  wait_text '#32770' IDC_RF_OPACITY_EDIT 100
+  click_child '#32770' IDOK
+  wait_window_gone '#32770' 20
+  wait_undo_possible
+  # 300 x 200 with half its height reflected, less one row: 300 x 299.
+  local f="$E2E_WORK/reflection.bmp"
+  check "the reflection is copied" adjust_copy_all "$f" 300 299
+  check_eq "the picture on top" "0,192,0" "$(select_pixel "$f" 10 10)"
+  check_eq "its mirror starts at full strength" "0,192,0" "$(select_pixel "$f" 150 200)"
+  check_eq "and fades out into the white" "254,255,254" "$(select_pixel "$f" 150 298)"
+  editor_focus_view
+  xdotool key ctrl+z
+  check "one undo step: undoing it leaves none" wait_nothing_to_undo
+  check "undo brings the picture's size back" wait_inspect 5 "the old size" "^([^ ]+ ){6}大小: 300 x 200 " \
+    descendant $EDITOR IDC_EDITOR_STATUS
+  xdotool key Escape
+  answer_no_if_asked $PANEL
+  inspect wait-gone $EDITOR 10000 >/dev/null
+  check "the opacity is stored" wait_setting "$(ROAMING_DIR)/cvc.db" ReflectOpac 100
+}
+
 # Dark pixels (every channel below 100) on screen row Y between X1 and X2.
 adjust_dark_run() {  # Y X1 X2
   local grab="$E2E_WORK/viewer-grab.png"
@@ -184,6 +225,32 @@ scenario_adjust_viewer_opens_a_dropped_file_and_its_loupe_magnifies() {
   # The information panel at the right edge.
   move_pointer 1278 "$ly"
   screenshot_still viewer-info
+  # F12 opens the settings over the viewer; closing them comes back to it.
+  move_pointer 100 700
+  xdotool key F12
+  check "F12 opens the settings dialog" inspect wait-visible '#32770' 10000
+  wait_foreground '#32770'
+  screenshot_still viewer-settings
+  xdotool key Escape
+  wait_window_gone '#32770'
+  check "the viewer is in front again" wait_foreground CorvaneFullScreenViewer
+  # Ctrl held: a 100 x 40 rectangle dragged around the line fills the screen (1280 %).
+  move_pointer $((lx - 50)) $((ly - 20))
+  xdotool keydown ctrl
+  xdotool mousedown 1
+  move_pointer "$lx" "$ly"
+  move_pointer $((lx + 50)) $((ly + 20))
+  xdotool mouseup 1
+  xdotool keyup ctrl
+  check "the rectangle's zoom widens the line" wait_until 5 "a line about 25 pixels wide" adjust_dark_run_between 24 27 \
+    $((ly + 30)) $((lx - 60)) $((lx + 60))
+  screenshot viewer-zoom-rectangle
   xdotool key Escape
   check "Esc closes the viewer" inspect wait-gone CorvaneFullScreenViewer 5000
+}
+
+adjust_dark_run_between() {  # LOW HIGH Y X1 X2
+  local n
+  n=$(adjust_dark_run "$3" "$4" "$5") || return 1
+  [ -n "$n" ] && [ "$n" -ge "$1" ] && [ "$n" -le "$2" ]
 }

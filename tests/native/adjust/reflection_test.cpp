@@ -86,5 +86,69 @@ TEST(Reflection, GapRowsAreBackground) {
   EXPECT_EQ(At(*gapped, 0, 199), Rgb(1, 2, 3, 255));
 }
 
+TEST(Reflection, SupersamplingAndReducedSize) {
+  struct Case {
+    int turn;
+    int64_t pixels;
+    bool reduced;
+    int k;
+  };
+  for (const Case& c : {Case{0, 500, false, 1}, Case{0, 5000000, true, 1}, Case{10, 1000000, false, 4},
+                        Case{10, 1000001, false, 3}, Case{-10, 2000000, false, 3}, Case{10, 2000001, false, 2},
+                        Case{10, 3000000, false, 2}, Case{10, 3000001, false, 1}, Case{10, 9000000, true, 4}}) {
+    EXPECT_EQ(ReflectionSupersampling(c.turn, c.pixels, c.reduced), c.k) << c.turn << " " << c.pixels;
+  }
+  EXPECT_EQ(ReflectionReducedSize(3000, 1500), (geo::Size{1024, 512}));
+  EXPECT_EQ(ReflectionReducedSize(1000, 3000), (geo::Size{256, 768}));
+}
+
+TEST(Reflection, RenderedWithoutTurnIsThePictureOverItsFadingMirror) {
+  // 20 x 40 red picture whose top-right pixel is see-through; white ground; size 50, opacity 100.
+  Image pic = Solid(20, 40, Rgb(255, 0, 0), PixelFormat::kBgra32);
+  testing::Put(pic, 19, 0, Rgb(0, 0, 0, 0));
+  ReflectionOptions o;
+  o.size = 50;
+  o.opacity = 100;
+  auto out = RenderReflection(pic.view(), o, 1, false);
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out->format(), PixelFormat::kBgr24);
+  EXPECT_EQ(out->width(), 20);
+  EXPECT_EQ(out->height(), 59);  // 40 + 50 % less one row
+  EXPECT_EQ(At(*out, 19, 0), Rgb(255, 255, 255));  // transparency laid on the ground
+  EXPECT_EQ(At(*out, 5, 39), Rgb(255, 0, 0));
+  EXPECT_EQ(At(*out, 5, 40), Rgb(255, 0, 0));  // the mirror starts at full strength
+  const Bgra far = At(*out, 5, 58);             // and fades towards white
+  EXPECT_EQ(far.r, 255);
+  EXPECT_GT(far.g, 200);
+  // A distance of 40 puts 8 white rows between the picture and its mirror.
+  o.distance = 40;
+  out = RenderReflection(pic.view(), o, 1, false);
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(At(*out, 5, 40), Rgb(255, 255, 255));
+  EXPECT_EQ(At(*out, 5, 47), Rgb(255, 255, 255));
+  EXPECT_EQ(At(*out, 5, 48), Rgb(255, 255, 255));  // the gap's own mirror comes first
+}
+
+TEST(Reflection, RenderedTurnIsSupersampledAndTrimmed) {
+  Image pic = Solid(60, 40, Rgb(0, 0, 200));
+  ReflectionOptions o;
+  o.turn = 30;
+  o.size = 100;
+  auto one = RenderReflection(pic.view(), o, 1, false);
+  auto four = RenderReflection(pic.view(), o, 4, false);
+  ASSERT_TRUE(one.ok());
+  ASSERT_TRUE(four.ok());
+  // k = 4 works at four times the size and comes back to about the size of k = 1.
+  EXPECT_NEAR(four->width(), one->width(), 3);
+  EXPECT_NEAR(four->height(), one->height(), 3);
+  EXPECT_LT(one->width(), 60);
+  // Never more than two white columns are trimmed off the right edge.
+  for (const Image* img : {&*one, &*four}) {
+    bool any_blue = false;
+    for (int y = 0; y < img->height(); ++y) any_blue |= At(*img, img->width() - 3, y).b > 150;
+    EXPECT_TRUE(any_blue);
+  }
+}
+
 }  // namespace
 }  // namespace cv::adjust

@@ -76,5 +76,24 @@ TEST(ViewerRules, SizeTexts) {
   EXPECT_EQ(ComparisonSizeText(5'000'000'000ULL), "4,882,813KB");
 }
 
+TEST(ViewerRules, ZoomRectangleFillsTheClient) {
+  // 1000 x 800 client at 100 % with image point (500, 400) in the middle.
+  auto t = ZoomToRectangle(100, 500, 400, 1000, 800, 100, 100, 300, 200);
+  ASSERT_TRUE(t);
+  EXPECT_DOUBLE_EQ(t->zoom, 500);  // 200 x 100 into 1000 x 800: the width decides
+  EXPECT_DOUBLE_EQ(t->centre_x, 200);
+  EXPECT_DOUBLE_EQ(t->centre_y, 150);
+  // Dragged the other way round, at 200 %: the same middle, in image pixels of half the size.
+  t = ZoomToRectangle(200, 500, 400, 1000, 800, 700, 600, 500, 400);
+  ASSERT_TRUE(t);
+  EXPECT_DOUBLE_EQ(t->zoom, 800);  // 200 x 200: the height decides
+  EXPECT_DOUBLE_EQ(t->centre_x, 550);
+  EXPECT_DOUBLE_EQ(t->centre_y, 450);
+  // The zoom stops at 5000; a click is no rectangle.
+  EXPECT_DOUBLE_EQ(ZoomToRectangle(3000, 0, 0, 1000, 800, 0, 0, 10, 10)->zoom, 5000);
+  EXPECT_FALSE(ZoomToRectangle(100, 0, 0, 1000, 800, 10, 10, 12, 40));
+  EXPECT_FALSE(ZoomToRectangle(5000, 0, 0, 1000, 800, 0, 0, 100, 100));
+}
+
 }  // namespace
 }  // namespace cv::viewer
