@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/wait_cursor.h"
 #include "common/ui_text.h"
 #include "core/adjust/tone_effects.h"
 #include "core/base/utf.h"
@@ -28,17 +29,6 @@ namespace {
 constexpr const char* kCaptionOthers = "CVC_Others";
 constexpr const char* kCaptionColours = "EnhanceColor";
 constexpr const char* kCaptionSpotlight = "CVC_Spot_SelCVC_Keep_Sel";
-
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 bool IsColour(PixelFormat f) { return f == PixelFormat::kBgr24 || f == PixelFormat::kBgra32; }
 
@@ -107,7 +97,7 @@ void EditorPage::ToneCommand(adjust::Tone tone) {
   const std::optional<Rect> area = selection_ ? std::optional<Rect>(selection_->bounds) : std::nullopt;
   if (!SaveUndoForPixels(CaptionKeepingSelection(kCaptionOthers), area)) return;
   {
-    WaitCursor wait;
+    win::WaitCursor wait;
     const ConstImageView mask = selection_ && !selection_->rectangular() ? selection_->mask.view() : ConstImageView{};
     adjust::ApplyTone(doc_.image().view(), tone, area.value_or(Rect{}), mask);
   }
@@ -293,7 +283,7 @@ void EditorPage::SpotlightCommand() {
     return;
   }
   {
-    WaitCursor wait;
+    win::WaitCursor wait;
     const ConstImageView mask = selection_->rectangular() ? ConstImageView{} : selection_->mask.view();
     adjust::ApplySpotlight(doc_.image().view(), selection_->bounds, mask, o);
   }
@@ -312,7 +302,7 @@ Result<Image> EditorPage::ReflectionPicture(bool shadow, COLORREF background) co
     o.background = background & 0xFFFFFF;
     const geo::Size size{image.width(), image.height()};
     const bool shapes_fit = !capture_shapes_.IsEmpty() && capture_shapes_size_ == size;
-    WaitCursor wait;
+    win::WaitCursor wait;
     return effects::ApplyEditorEdgeEffects(image.view(), o, shapes_fit ? &capture_shapes_ : nullptr);
   }
   auto picture = ConvertFormat(image, PixelFormat::kBgra32);

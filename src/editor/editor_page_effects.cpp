@@ -1,6 +1,7 @@
 // The editor's caption ("标题") and edge effects ("边缘/水印") commands.
 #include <windows.h>
 
+#include "common/wait_cursor.h"
 #include "common/ui_text.h"
 #include "core/image/transform.h"
 #include "editor/capture_finishing.h"
@@ -11,17 +12,6 @@
 namespace cv::editor {
 
 namespace {
-
-class BusyCursor {
- public:
-  BusyCursor() : old_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~BusyCursor() { SetCursor(old_); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  HCURSOR old_;
-};
 
 }  // namespace
 
@@ -59,7 +49,7 @@ void EditorPage::CaptionCommand() {
   }
   effects::CaptionBand band;
   {
-    BusyCursor busy;
+    win::WaitCursor busy;
     DrawAutoCaption(image, app.program, pending, true, band);
   }
   caption_band_ = band;
@@ -79,7 +69,7 @@ bool EditorPage::ApplyEdgeEffectsToPage(bool save_undo) {
   const geo::Size size{doc_.image().width(), doc_.image().height()};
   const bool shapes_fit = !capture_shapes_.IsEmpty() && capture_shapes_size_ == size;
   Result<Image> result = [&] {
-    BusyCursor busy;
+    win::WaitCursor busy;
     return effects::ApplyEditorEdgeEffects(doc_.image().view(), o, shapes_fit ? &capture_shapes_ : nullptr);
   }();
   if (!result) return false;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/wait_cursor.h"
 #include "common/message_box.h"
 #include "core/base/utf.h"
 #include "common/ui_text.h"
@@ -27,15 +28,6 @@ namespace {
 COLORREF SettingColour(int32_t value) { return (value & ~0xFFFFFF) ? 0xFFFFFF : static_cast<COLORREF>(value); }
 
 // The wait cursor while a command works.
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-
- private:
-  HCURSOR previous_;
-};
-
 }  // namespace
 
 bool EditorPage::ApplyResult(Result<Image> result, std::string caption) {
@@ -58,7 +50,7 @@ void EditorPage::ResizeCommand() {
   window_.SetDialogOpen(false);
   if (!ok) return;
   Result<Image> resized = [&] {
-    WaitCursor wait;
+    win::WaitCursor wait;
     return Resample(doc_.image(), dialog.result().width, dialog.result().height, ResampleFilter::kLanczos3);
   }();
   if (ApplyResult(std::move(resized), "")) view_.SetZoom(100);
@@ -94,7 +86,7 @@ void EditorPage::CanvasCommand(bool expand) {
   if (expand && c.edge_effects) ApplyEdgeEffectsToPage(true);
   if (expand && c.fields.width == 0 && c.fields.height == 0) return;
   Result<Image> placed = [&]() -> Result<Image> {
-    WaitCursor wait;
+    win::WaitCursor wait;
     // Measured on the picture as it is now: the edge effects may have grown it.
     auto canvas = expand ? ExpandedCanvasSize({doc_.image().width(), doc_.image().height()}, c.fields) : dialog.canvas();
     if (!canvas) return Error{canvas.error()};
@@ -124,7 +116,7 @@ void EditorPage::RotateAngleCommand() {
 void EditorPage::ReduceColoursCommand(int colors) {
   if (view_empty()) return;
   Result<Image> reduced = [&] {
-    WaitCursor wait;
+    win::WaitCursor wait;
     return ReduceColors(doc_.image(), colors);
   }();
   ApplyResult(std::move(reduced), "");
@@ -133,7 +125,7 @@ void EditorPage::ReduceColoursCommand(int colors) {
 void EditorPage::ColourCountCommand() {
   if (view_empty()) return;
   Result<uint32_t> count = [&] {
-    WaitCursor wait;
+    win::WaitCursor wait;
     return CountColors(doc_.image());
   }();
   if (!count) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/wait_cursor.h"
 #include "common/message_box.h"
 #include "common/text.h"
 
@@ -25,17 +26,6 @@ class ComScope {
 
  private:
   bool initialised_;
-};
-
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
 };
 
 AutoObject FromUnknown(IUnknown* unknown) {
@@ -200,7 +190,7 @@ bool SendToOffice(OfficeApp app, HWND owner, bool activate, HWND* window, Office
   const std::wstring prog_id = win::ToWide(info.progId);
   ComScope com;
   OfficeServers system_servers;
-  WaitCursor wait;
+  win::WaitCursor wait;
   const AutoObject application = ReachApplication(app, prog_id.c_str(), servers ? *servers : system_servers);
   if (!application) {
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
