@@ -1,5 +1,7 @@
 # The Draw board: a rectangle placed with a click and written into the picture, the same object
-# editable again on the next visit, numbered stamps, the leave prompt and the stored tool pages.
+# editable again on the next visit, numbered stamps, the leave prompt and the stored tool pages,
+# a placing tool's click picking another object, the editor following the board's place, and the
+# watermark Background box applied to a placed watermark.
 
 DRAW=CorvaneDrawBoard
 
@@ -225,4 +227,34 @@ scenario_draw_editor_follows_the_board() {
   xdotool key Escape
   answer_no_if_asked $EDITOR
   check "the editor closes" inspect wait-gone $EDITOR 10000
+}
+
+scenario_draw_watermark_background_is_applied_again() {
+  draw_pictures
+  local mark="$PICS/mark.png"
+  [ -f "$mark" ] || convert -size 60x40 xc:lime -fill red -draw 'rectangle 0,0 9,9' -type TrueColor "PNG24:$mark"
+  rm -f "$PICS/marked.png"
+  check "the white picture opens" editor_open "$PICS/white.png"
+  draw_open_board
+  DRAW_ORIGIN=$(draw_image_origin)
+  click_child $DRAW IDC_DRAW_WATERMARK
+  wait_typing_in_dialog
+  xdotool type --delay 20 "$(windows_path "$mark")"
+  xdotool key Return
+  wait_window_gone '#32770'
+  # Placed with its green background (Background starts ticked); unticking Background keys the
+  # green out of the placed watermark, not only out of the next one.
+  draw_click_image 100 100
+  local ox oy
+  read -r ox oy <<<"$DRAW_ORIGIN"
+  check "the watermark shows its green" wait_screen_colour $((ox + 140)) $((oy + 120)) 0,255,0
+  wait_enabled $DRAW IDC_DRAW_BACKGROUND
+  click_child $DRAW IDC_DRAW_BACKGROUND
+  check "unticking Background keys the green out" wait_screen_colour $((ox + 140)) $((oy + 120)) 255,255,255
+  screenshot_still draw-watermark-keyed
+  xdotool key ctrl+s
+  check "OK closes the board" inspect wait-gone $DRAW 10000
+  draw_save_as "$PICS/marked.png"
+  check_eq "the red corner stays" "255,0,0" "$(pixel_rgb "$PICS/marked.png" 104 104)"
+  check_eq "the green background is gone" "255,255,255" "$(pixel_rgb "$PICS/marked.png" 140 120)"
 }
