@@ -223,6 +223,12 @@ scenario_draw_editor_follows_the_board() {
   check "the editor is at 100 %" wait_zoom_matches "缩放：100%"
   check "the editor shows the blue bottom part" wait_screen_colour $((x + w / 2)) $((y + h / 2)) 0,0,255
   screenshot_still draw-editor-followed
+  # Opened again, the board starts on the editor's place.
+  draw_open_board
+  read -r bx by bw bh _ <<<"$(inspect descendant $DRAW IDC_DRAW_VIEW)"
+  check "the board opens on the editor's place" wait_screen_colour $((bx + bw / 2)) $((by + bh / 2)) 0,0,255
+  xdotool key Escape
+  check "Esc closes the unchanged board" inspect wait-gone $DRAW 10000
   editor_focus_view
   xdotool key Escape
   answer_no_if_asked $EDITOR
