@@ -74,8 +74,8 @@ bool Available(int id) { return id != IDC_DRAW_TEXT && id != IDC_DRAW_CANVAS && 
 
 }  // namespace
 
-DrawBoard::DrawBoard(AppSettings& settings, PageSide& page, RecordList& records)
-    : settings_(settings), page_(page), records_(records), board_(&glyphs_), view_(*this),
+DrawBoard::DrawBoard(AppSettings& settings, PageSide& page, RecordList& records, bool standalone)
+    : settings_(settings), page_(page), records_(records), board_(&glyphs_), view_(*this), standalone_(standalone),
       load_timer_(*this, kLoadTimer), page_timer_(*this, kPageTimer) {}
 
 DrawBoard::~DrawBoard() {
@@ -100,7 +100,9 @@ bool DrawBoard::Run(HWND owner) {
   const int mw = mi.rcWork.right - mi.rcWork.left, mh = mi.rcWork.bottom - mi.rcWork.top;
   const int w = mw >= 1200 ? 1000 : mw >= 1000 ? 950 : mw * 9 / 10;
   const int h = mh >= 700 ? 560 : mh >= 600 ? 545 : mh * 9 / 10;
-  if (!Create(kDrawBoardClass, win::UiText(TextId::kDrawCaption), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+  // Standalone, the board is a window of its own: a taskbar button and a minimize button.
+  const DWORD style = (WS_OVERLAPPEDWINDOW & ~(standalone_ ? 0 : WS_MINIMIZEBOX)) | WS_CLIPCHILDREN;
+  if (!Create(kDrawBoardClass, win::UiText(TextId::kDrawCaption), style, standalone_ ? WS_EX_APPWINDOW : 0,
               mi.rcWork.left + (mw - w) / 2, mi.rcWork.top + (mh - h) / 2, w, h, owner)) {
     return false;
   }
@@ -111,6 +113,10 @@ bool DrawBoard::Run(HWND owner) {
   page_timer_.Start(250);
   SetTool(BoardTool::kSelect);
   ShowWindow(hwnd(), SW_SHOWMAXIMIZED);
+  // The board shows the area the page's view shows.
+  const Point at = BoardScrollFor(page_.view_place(), zoom_);
+  scroll_x_ = at.x, scroll_y_ = at.y;
+  ViewSized();
   UpdateWindow(hwnd());
   SetForegroundWindow(hwnd());
   SetFocus(view_.hwnd());
@@ -152,8 +158,11 @@ void DrawBoard::CreateControls() {
   }
   view_.Create(kDrawViewClass, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS,
                WS_EX_CLIENTEDGE, 0, 0, 100, 100, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_DRAW_VIEW)));
-  for (auto [id, text, hint] : {std::tuple{IDC_DRAW_OK, TextId::kDrawOk, TextId::kDrawHintOk},
-                                std::tuple{IDC_DRAW_CANCEL, TextId::kDrawCancel, TextId::kDrawHintCancel}}) {
+  const auto ok = standalone_ ? std::tuple{IDC_DRAW_OK, TextId::kDrawSave, TextId::kDrawHintSave}
+                             : std::tuple{IDC_DRAW_OK, TextId::kDrawOk, TextId::kDrawHintOk};
+  const auto cancel = std::tuple{IDC_DRAW_CANCEL, TextId::kDrawCancel,
+                                 standalone_ ? TextId::kDrawHintDiscard : TextId::kDrawHintCancel};
+  for (auto [id, text, hint] : {ok, cancel}) {
     HWND b = CreateWindowExW(0, L"BUTTON", win::UiText(text), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 26,
                              hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
@@ -247,8 +256,7 @@ bool DrawBoard::LoadWatermark() {
   try {
     Object& t = board_.next_template();
     t.image = std::make_shared<const Image>(std::move(keyed.value()));
-    const size_t slash = path.find_last_of(u"\\/");
-    t.name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    t.name = path;  // the Background box reads the picture again from here
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -347,11 +355,20 @@ bool DrawBoard::AskLeave() {
 void DrawBoard::OkCommand() {
   EndDrag();
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  auto written = board_.WriteBack(page_, records_, GetTickCount64(), false);
+  auto written = board_.WriteBack(page_, records_, GetTickCount64(), standalone_);
   SetCursor(old);
   if (!written) {
     Report(Status(Error{written.error()}));
     return;
+  }
+  if (*written) {
+    // The page's view goes to where the board is.
+    if (auto to = SourceScrollAfterOk({scroll_x_, scroll_y_}, zoom_)) page_.ShowAt(*to);
+    if (standalone_ && !page_.SaveImage()) {
+      // Not saved: the page's picture goes back and the board stays with its objects.
+      page_.DropTopUndoStep();
+      return;
+    }
   }
   wrote_ = *written;
   CloseBoard(true);
@@ -383,7 +400,7 @@ bool DrawBoard::HandleKey(const MSG& msg) {
     SetTool(t);
     return true;
   }
-  if (ctrl && (vk == 'S')) {
+  if (ctrl && (vk == 'S' || (vk == 'W' && standalone_))) {
     OkCommand();
     return true;
   }

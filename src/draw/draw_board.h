@@ -59,7 +59,8 @@ class DrawView final : public win::Window {
 
 class DrawBoard final : public win::Window {
  public:
-  DrawBoard(AppSettings& settings, PageSide& page, RecordList& records);
+  // `standalone`: the board edits a page that works hidden; OK saves the image to a file.
+  DrawBoard(AppSettings& settings, PageSide& page, RecordList& records, bool standalone = false);
   ~DrawBoard() override;
 
   // Shows the board modally over `owner` (disabled meanwhile). True when OK wrote into the page.
@@ -115,6 +116,8 @@ class DrawBoard final : public win::Window {
   void StartCreate(PointF at, WPARAM keys);
   void FinishCreate(PointF at, bool click);
   void PlaceByClick(PointF at);
+  // A click of a placing tool on an unselected object selects it; true when it did.
+  bool SelectOnClick(WPARAM keys);
   bool PressOnObject(PointF at, WPARAM keys, bool own_kind_only);
   void EndDrag();
 
@@ -142,6 +145,7 @@ class DrawBoard final : public win::Window {
   HWND owner_ = nullptr;
   HWND tooltip_ = nullptr;
   HFONT font_ = nullptr;
+  const bool standalone_;
   bool closed_ = false;
   bool wrote_ = false;
   bool loading_page_ = false;

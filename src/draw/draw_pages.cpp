@@ -9,6 +9,7 @@
 #include "common/dib_section.h"
 #include "common/dpi.h"
 #include "common/hints.h"
+#include "common/text.h"
 #include "common/ui_text.h"
 #include "core/draw/render.h"
 #include "draw/draw_board.h"
@@ -427,6 +428,16 @@ void DrawBoard::PageChanged(int id, int code) {
     case IDC_DRAW_BACKGROUND: {
       if (code != BN_CLICKED) return;
       g.background = IsDlgButtonChecked(hwnd(), IDC_DRAW_BACKGROUND) == BST_CHECKED;
+      if (t == Tool::kWatermark) {
+        // Placed watermarks are read again from their files and keyed by the new tick.
+        const bool keep = g.background;
+        ApplyToSelection(
+            [](const Object& o) {
+              return o.shape == Shape::kImage && !o.number && !o.name.empty() &&
+                     GetFileAttributesW(win::ToWide(o.name).c_str()) != INVALID_FILE_ATTRIBUTES;
+            },
+            [keep](Object& o) { (void)RekeyWatermark(o, keep); });
+      }
       FillTemplateForTool();
       break;
     }

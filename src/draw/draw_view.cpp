@@ -489,7 +489,11 @@ void DrawBoard::ViewMouse(UINT msg, POINT p, WPARAM keys) {
     }
     case WM_LBUTTONUP: {
       const bool click = std::abs(p.x - press_.x) <= 2 && std::abs(p.y - press_.y) <= 2;
-      if (drag_ == Drag::kCreate) FinishCreate(at, click);
+      if (drag_ == Drag::kCreate && click && SelectOnClick(keys)) {
+        EndDrag();
+      } else if (drag_ == Drag::kCreate) {
+        FinishCreate(at, click);
+      }
       drag_ = Drag::kNone;
       change_started_ = false;
       preview_active_ = false;
@@ -514,6 +518,26 @@ void DrawBoard::StartCreate(PointF at, WPARAM) {
   // Images and stamps are placed by a click; their preview waits for it.
   preview_active_ = preview_.shape != Shape::kImage;
   InvalidateView();
+}
+
+bool DrawBoard::SelectOnClick(WPARAM keys) {
+  // A click while placing text, a line, a box or an ellipse on an object of another kind picks
+  // that object instead of placing a new one there.
+  const Shape placing = preview_.shape;
+  if (placing != Shape::kTextBox && placing != Shape::kLine && placing != Shape::kBox && placing != Shape::kEllipse)
+    return false;
+  const int hit = HitObject(board_.objects(), press_image_, 3 / zoom_);
+  if (hit < 0 || board_.IsSelected(hit)) return false;
+  const bool add = keys & (MK_SHIFT | MK_CONTROL);
+  if (add) {
+    // It joins the selection; the select tool takes over unless it belongs to the same page.
+    const auto selected = board_.Selected();
+    const bool same_page = !selected.empty() && selected[0]->tool() == board_.objects()[hit].tool();
+    if (!same_page) SetTool(BoardTool::kSelect);
+  }
+  board_.Select(hit, add);
+  LoadPageFromSelection();
+  return true;
 }
 
 void DrawBoard::PlaceByClick(PointF at) {

@@ -30,6 +30,7 @@ void EditorDocument::SetCapture(Image image) {
   page_count_ = 1;
   jpeg_quality_.reset();
   undo_.Clear();
+  draw_records_.clear();
 }
 
 void EditorDocument::SetPage(view::LoadedPage page, const std::u16string& path) {
@@ -42,6 +43,7 @@ void EditorDocument::SetPage(view::LoadedPage page, const std::u16string& path) 
   jpeg_quality_ = page.jpeg_quality;
   RefreshFileSize();
   undo_.Clear();
+  draw_records_.clear();
 }
 
 Status EditorDocument::SaveUndoStep(std::string caption, const std::optional<Rect>& changed_area) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/draw/board.h"
 #include "core/image/codec.h"
 #include "core/output/save_formats.h"
 #include "core/undo/undo_stack.h"
@@ -29,6 +30,10 @@ class EditorDocument {
   std::optional<int> jpeg_quality() const { return jpeg_quality_; }
   undo::UndoStack& undo() { return undo_; }
   const undo::UndoStack& undo() const { return undo_; }
+  // What the Draw board keeps of its objects, under the undo captions that name them. They belong
+  // to this picture's steps and go with them when another picture comes.
+  draw::RecordList& draw_records() { return draw_records_; }
+  const draw::RecordList& draw_records() const { return draw_records_; }
   // The file named by file_name() is there (not a folder).
   bool FileExists() const;
 
@@ -64,6 +69,7 @@ class EditorDocument {
   int page_count_ = 1;
   std::optional<int> jpeg_quality_;
   undo::UndoStack undo_;
+  draw::RecordList draw_records_;
 };
 
 }  // namespace cv::editor

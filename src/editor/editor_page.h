@@ -409,7 +409,6 @@ class EditorPage final : public win::Window, public ImageViewListener {
   bool handles_were_shown_ = false;
   POINT handles_scroll_{};                   // the scroll position they were shown at
   // What the Draw board keeps of its objects for a later visit, by undo caption.
-  draw::RecordList draw_records_;
 };
 
 }  // namespace cv::editor

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "common/app_settings.h"
 #include "common/text.h"
 #include "core/image/codec.h"
+#include "editor/editor_document.h"
 #include "editor/editor_window.h"
+#include "resources/dialog_ids.h"
 #include "message_box_answerer.h"
 #include "common/ui_text.h"
 
@@ -240,6 +246,103 @@ TEST_F(EditorPageTest, TheAutoSaveDoneButtonClosesOnlyAfterASave) {
   page().HandleCommand(kEdDone, 0);
   EXPECT_TRUE(CloseRequested(window_->hwnd()));
   std::filesystem::remove_all(std::filesystem::path(win::ToWide(folder)));
+}
+
+// Waits on another thread for a window `find` returns (up to five seconds).
+HWND WaitForWindow(const std::function<HWND()>& find) {
+  for (int i = 0; i < 250; ++i) {
+    if (HWND w = find()) return w;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return nullptr;
+}
+
+HWND VisibleBoard() {
+  HWND w = FindWindowW(L"CorvaneDrawBoard", nullptr);
+  return w && IsWindowVisible(w) ? w : nullptr;
+}
+
+int RedPixels(const Image& im) {
+  int n = 0;
+  for (int y = 0; y < im.height(); ++y)
+    for (int x = 0; x < im.width(); ++x) {
+      const Bgra p = PixelAt(im, x, y);
+      n += p.r > 200 && p.g < 60 && p.b < 60;
+    }
+  return n;
+}
+
+TEST_F(EditorPageTest, TheBoardOfAHiddenPageSavesTheImage) {
+  // The page works hidden: the board is a window of its own whose OK saves the picture. A save
+  // that does not happen takes the picture back and keeps the board open.
+  page().LoadCapture(Flat(300, 200, 10));
+  const std::u16string path = TempFile(u"drawn.png");
+  files_.push_back(path);
+  const DWORD main_thread = GetCurrentThreadId();
+  std::wstring ok_text, cancel_hint;
+  std::atomic<bool> own_window{false}, stayed_open{false}, picture_back{false}, reached_end{false};
+  std::thread driver([&] {
+    HWND board = WaitForWindow(VisibleBoard);
+    if (!board) return;
+    ok_text = TextOf(GetDlgItem(board, IDC_DRAW_OK));
+    own_window = (GetWindowLongW(board, GWL_EXSTYLE) & WS_EX_APPWINDOW) &&
+                 (GetWindowLongW(board, GWL_STYLE) & WS_MINIMIZEBOX);
+    // A rectangle placed with a click in the middle of the view (the picture is centred there).
+    HWND view = GetDlgItem(board, IDC_DRAW_VIEW);
+    SendMessageW(board, WM_COMMAND, MAKEWPARAM(IDC_DRAW_RECT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(board, IDC_DRAW_RECT)));
+    RECT c;
+    GetClientRect(view, &c);
+    const LPARAM at = MAKELPARAM(c.right / 2, c.bottom / 2);
+    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(view, WM_LBUTTONUP, 0, at);
+    auto save_dialog = [&] { return test::FindThreadDialog(main_thread, L"另存为"); };
+    // OK, and the save dialog cancelled.
+    PostMessageW(board, WM_COMMAND, MAKEWPARAM(IDC_DRAW_OK, BN_CLICKED), 0);
+    HWND dialog = WaitForWindow(save_dialog);
+    if (!dialog) return;
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    WaitForWindow([&]() -> HWND { return save_dialog() ? nullptr : board; });
+    SendMessageW(board, WM_NULL, 0, 0);  // the OK command has returned
+    stayed_open = VisibleBoard() == board;
+    picture_back = RedPixels(page().image()) == 0 && page().undo_stack().undo_count() == 0;
+    // OK again, saved this time.
+    PostMessageW(board, WM_COMMAND, MAKEWPARAM(IDC_DRAW_OK, BN_CLICKED), 0);
+    dialog = WaitForWindow(save_dialog);
+    if (!dialog) return;
+    SetDlgItemTextW(dialog, 0x47C, win::W(path.c_str()));  // the file name box
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    reached_end = WaitForWindow([] { return VisibleBoard() ? nullptr : GetDesktopWindow(); }) != nullptr;
+  });
+  page().HandleCommand(kEdDraw, 0);
+  driver.join();
+  EXPECT_EQ(win::UiText(TextId::kDrawSave), ok_text);
+  EXPECT_TRUE(own_window);
+  EXPECT_TRUE(stayed_open) << "a cancelled save keeps the board";
+  EXPECT_TRUE(picture_back) << "and takes the drawing out of the page";
+  EXPECT_TRUE(reached_end) << "a save closes the board";
+  auto saved = LoadImageFile(path);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_GT(RedPixels(saved.value()), 100);
+  EXPECT_GT(RedPixels(page().image()), 100);
+}
+
+TEST(EditorDocument, AnotherPictureDropsTheDrawRecords) {
+  // The records belong to the steps of the picture they were drawn on.
+  const std::function<void(EditorDocument&)> loads[] = {
+      [](EditorDocument& d) { d.SetCapture(Flat(20, 10, 0)); },
+      [](EditorDocument& d) { d.SetPage(view::LoadedPage{Flat(20, 10, 0), ImageFormat::kPng}, u"C:\\a.png"); },
+  };
+  for (const auto& load : loads) {
+    EditorDocument doc;
+    doc.SetCapture(Flat(30, 10, 0));
+    ASSERT_TRUE(doc.SaveUndoStep("17688_1"));
+    doc.draw_records().push_back({"17688_1", std::make_unique<draw::Record>()});
+    ASSERT_TRUE(doc.SaveUndoStep("turn"));
+    EXPECT_EQ(1u, doc.draw_records().size()) << "an edit keeps them";
+    load(doc);
+    EXPECT_TRUE(doc.draw_records().empty());
+  }
 }
 
 }  // namespace

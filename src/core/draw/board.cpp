@@ -1,6 +1,7 @@
 #include "core/draw/board.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "core/draw/record.h"
@@ -15,6 +16,19 @@ Record* FindRecord(RecordList& list, const std::string& key) {
 }
 
 std::string RecordKey(uint64_t tick_count) { return std::string(kRecordKeyPrefix) + std::to_string(tick_count); }
+
+Point BoardScrollFor(const ViewPlace& source, double board_zoom) {
+  if (source.zoom <= 0) return {};
+  return {static_cast<int>(std::lround(source.x / source.zoom * board_zoom)),
+          static_cast<int>(std::lround(source.y / source.zoom * board_zoom))};
+}
+
+std::optional<Point> SourceScrollAfterOk(Point board_scroll, double board_zoom) {
+  if (board_zoom < 1) return std::nullopt;
+  // The page's view is at 100 % by then: image pixels are its view pixels.
+  return Point{static_cast<int>(std::lround(board_scroll.x / board_zoom)),
+               static_cast<int>(std::lround(board_scroll.y / board_zoom))};
+}
 
 Board::Board(GlyphSource* glyphs, UndoBudget budget)
     : glyphs_(glyphs), objects_(std::make_shared<const ObjectList>()),

@@ -8,6 +8,7 @@
 // memory, say): changes are made on copies that replace the originals only when complete.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ Record* FindRecord(RecordList& list, const std::string& key);
 inline constexpr std::string_view kRecordKeyPrefix = "17688_";
 std::string RecordKey(uint64_t tick_count);
 
+// Where a view shows its image: the zoom (1 = 100 %) and the scroll position in view pixels.
+struct ViewPlace {
+  double zoom = 1;
+  int x = 0, y = 0;
+};
+
+// The board opens showing the same area as the page's view: its scroll position at `board_zoom`.
+Point BoardScrollFor(const ViewPlace& source, double board_zoom);
+// After OK the page's view goes to 100 % at the board's place; none when the board is zoomed out
+// below 100 % (the page's view keeps its own place then).
+std::optional<Point> SourceScrollAfterOk(Point board_scroll, double board_zoom);
+
 // What the board needs of the image page it writes into.
 class PageSide {
  public:
@@ -55,6 +68,11 @@ class PageSide {
   virtual Result<Image> TopUndoImage() const = 0;
   // Standalone mode: the step just added is taken back when saving failed.
   virtual void DropTopUndoStep() = 0;
+  // The page's view: where it is now, and going to 100 % at a scroll position.
+  virtual ViewPlace view_place() const { return {}; }
+  virtual void ShowAt(Point scroll) { (void)scroll; }
+  // Standalone mode: the page's Save command; true when the image was written to a file.
+  virtual bool SaveImage() { return false; }
 };
 
 class Board {

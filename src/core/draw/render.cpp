@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/effects/soft_shadow.h"
+#include "core/image/codec.h"
 #include "core/image/resample.h"
 
 namespace cv::draw {
@@ -725,6 +726,21 @@ Result<Image> WatermarkImage(ConstImageView loaded, bool keep_background) {
       if (p[0] == key.b && p[1] == key.g && p[2] == key.r) p[3] = 0;
   }
   return out;
+}
+
+bool RekeyWatermark(Object& o, bool keep_background) {
+  if (o.shape != Shape::kImage || o.number || o.highlighter || o.name.empty()) return false;
+  auto loaded = LoadImageFile(o.name);
+  if (!loaded || loaded->empty()) return false;
+  auto keyed = WatermarkImage(loaded->view(), keep_background);
+  if (!keyed) return false;
+  try {
+    o.image = std::make_shared<const Image>(std::move(keyed.value()));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  o.brush_solid = keep_background;
+  return true;
 }
 
 }  // namespace cv::draw

@@ -39,4 +39,9 @@ Status RegenerateStamp(Object& o, GlyphSource* glyphs);
 // the bottom-right pixel's colour becomes transparent. Returns a kBgra32 image.
 Result<Image> WatermarkImage(ConstImageView loaded, bool keep_background);
 
+// Ticking or unticking Background for a placed watermark: its picture is read again from the file
+// its name holds (only when that file can be read) and keyed by the rule above; the fill follows the
+// tick. False, with the object untouched, for any other object or an unreadable file.
+bool RekeyWatermark(Object& o, bool keep_background);
+
 }  // namespace cv::draw

@@ -1,5 +1,7 @@
 # The Draw board: a rectangle placed with a click and written into the picture, the same object
-# editable again on the next visit, numbered stamps, the leave prompt and the stored tool pages.
+# editable again on the next visit, numbered stamps, the leave prompt and the stored tool pages,
+# a placing tool's click picking another object, the editor following the board's place, and the
+# watermark Background box applied to a placed watermark.
 
 DRAW=CorvaneDrawBoard
 
@@ -172,4 +174,93 @@ scenario_draw_leave_asks_and_pages_are_stored() {
   check_eq "the rectangle width is stored" 5 "$(settings_get "$db" RectWeight)"
   check_eq "the line style is stored" 1 "$(settings_get "$db" SlineStyle)"
   check_eq "the shadow values are stored" "2,2,3,100" "$(settings_get "$db" RectShadowValue)"
+}
+
+scenario_draw_click_of_another_tool_selects() {
+  draw_pictures
+  rm -f "$PICS/picked.png"
+  check "the white picture opens" editor_open "$PICS/white.png"
+  draw_open_board
+  DRAW_ORIGIN=$(draw_image_origin)
+  xdotool key F4
+  draw_click_image 100 100
+  # A click of the rectangle tool on the stamp picks the stamp instead of placing a rectangle:
+  # Del then takes the stamp away and leaves nothing. (7 pixels off the first click, so that the
+  # two clicks do not make a double click.)
+  xdotool key F9
+  draw_click_image 107 100
+  screenshot_still draw-board-picked
+  xdotool key Delete
+  xdotool key ctrl+s
+  check "OK closes the board" inspect wait-gone $DRAW 10000
+  draw_save_as "$PICS/picked.png"
+  check_eq "neither stamp nor rectangle is left" "1" \
+    "$(convert "$PICS/picked.png" -alpha off -colorspace gray -format '%[fx:minima]' info: 2>/dev/null)"
+}
+
+scenario_draw_editor_follows_the_board() {
+  draw_pictures
+  local tall="$PICS/tall.png"
+  [ -f "$tall" ] || convert -size 400x2000 xc:white -size 400x1000 xc:blue -append -type TrueColor "PNG24:$tall"
+  check "the tall picture opens" editor_open "$tall"
+  local rect x y w h
+  rect=$(inspect descendant $EDITOR IDC_EDITOR_VIEW)
+  read -r x y w h _ <<<"$rect"
+  check "the editor shows white in its middle" wait_screen_colour $((x + w / 2)) $((y + h / 2)) 255,255,255
+  draw_open_board
+  # The board scrolls to the bottom and gets a rectangle there; after OK the editor, at 100 %,
+  # shows the same place: the blue part.
+  xdotool key End
+  local bx by bw bh
+  read -r bx by bw bh _ <<<"$(inspect descendant $DRAW IDC_DRAW_VIEW)"
+  xdotool key F9
+  xdotool mousemove $((bx + bw / 2 + 60)) $((by + bh / 2))
+  wait_pointer $((bx + bw / 2 + 60)) $((by + bh / 2))
+  xdotool click 1
+  screenshot_still draw-board-bottom
+  xdotool key ctrl+s
+  check "OK closes the board" inspect wait-gone $DRAW 10000
+  check "the editor is at 100 %" wait_zoom_matches "缩放：100%"
+  check "the editor shows the blue bottom part" wait_screen_colour $((x + w / 2)) $((y + h / 2)) 0,0,255
+  screenshot_still draw-editor-followed
+  # Opened again, the board starts on the editor's place.
+  draw_open_board
+  read -r bx by bw bh _ <<<"$(inspect descendant $DRAW IDC_DRAW_VIEW)"
+  check "the board opens on the editor's place" wait_screen_colour $((bx + bw / 2)) $((by + bh / 2)) 0,0,255
+  xdotool key Escape
+  check "Esc closes the unchanged board" inspect wait-gone $DRAW 10000
+  editor_focus_view
+  xdotool key Escape
+  answer_no_if_asked $EDITOR
+  check "the editor closes" inspect wait-gone $EDITOR 10000
+}
+
+scenario_draw_watermark_background_is_applied_again() {
+  draw_pictures
+  local mark="$PICS/mark.png"
+  [ -f "$mark" ] || convert -size 60x40 xc:lime -fill red -draw 'rectangle 0,0 9,9' -type TrueColor "PNG24:$mark"
+  rm -f "$PICS/marked.png"
+  check "the white picture opens" editor_open "$PICS/white.png"
+  draw_open_board
+  DRAW_ORIGIN=$(draw_image_origin)
+  click_child $DRAW IDC_DRAW_WATERMARK
+  wait_typing_in_dialog
+  xdotool type --delay 20 "$(windows_path "$mark")"
+  xdotool key Return
+  wait_window_gone '#32770'
+  # Placed with its green background (Background starts ticked); unticking Background keys the
+  # green out of the placed watermark, not only out of the next one.
+  draw_click_image 100 100
+  local ox oy
+  read -r ox oy <<<"$DRAW_ORIGIN"
+  check "the watermark shows its green" wait_screen_colour $((ox + 140)) $((oy + 120)) 0,255,0
+  wait_enabled $DRAW IDC_DRAW_BACKGROUND
+  click_child $DRAW IDC_DRAW_BACKGROUND
+  check "unticking Background keys the green out" wait_screen_colour $((ox + 140)) $((oy + 120)) 255,255,255
+  screenshot_still draw-watermark-keyed
+  xdotool key ctrl+s
+  check "OK closes the board" inspect wait-gone $DRAW 10000
+  draw_save_as "$PICS/marked.png"
+  check_eq "the red corner stays" "255,0,0" "$(pixel_rgb "$PICS/marked.png" 104 104)"
+  check_eq "the green background is gone" "255,255,255" "$(pixel_rgb "$PICS/marked.png" 140 120)"
 }

@@ -98,6 +98,37 @@ TEST(DrawBoard, OkWritesOnceAndReEditingReplacesTheTopStep) {
     for (int x = 0; x < 400; x += 7) ASSERT_TRUE(IsWhite(At(page.image(), x, y))) << x << "," << y;
 }
 
+TEST(DrawBoard, ScrollPlaceIsSharedWithThePage) {
+  // The board at its zoom opens on the area the page's view shows.
+  struct Open {
+    ViewPlace page;
+    double board_zoom;
+    Point board;
+  };
+  for (const Open& c : {Open{{1, 120, 340}, 1, {120, 340}}, Open{{2, 120, 340}, 1, {60, 170}},
+                        Open{{0.5, 30, 50}, 1, {60, 100}}, Open{{2, 120, 340}, 4, {240, 680}},
+                        Open{{1, 0, 0}, 1, {0, 0}}}) {
+    const Point p = BoardScrollFor(c.page, c.board_zoom);
+    EXPECT_EQ(p.x, c.board.x) << c.page.zoom << " " << c.board_zoom;
+    EXPECT_EQ(p.y, c.board.y) << c.page.zoom << " " << c.board_zoom;
+  }
+  // After OK the page's view, at 100 %, goes where the board is; not from a board below 100 %.
+  struct Ok {
+    Point board;
+    double board_zoom;
+    std::optional<Point> page;
+  };
+  for (const Ok& c : {Ok{{120, 340}, 1, Point{120, 340}}, Ok{{400, 800}, 4, Point{100, 200}},
+                      Ok{{300, 30}, 2, Point{150, 15}}, Ok{{100, 100}, 0.5, std::nullopt}}) {
+    const auto p = SourceScrollAfterOk(c.board, c.board_zoom);
+    ASSERT_EQ(p.has_value(), c.page.has_value()) << c.board_zoom;
+    if (p) {
+      EXPECT_EQ(p->x, c.page->x) << c.board_zoom;
+      EXPECT_EQ(p->y, c.page->y) << c.board_zoom;
+    }
+  }
+}
+
 TEST(DrawBoard, CancelLeavesTheRecordAsItWas) {
   FakePage page(White(200, 100));
   RecordList records;

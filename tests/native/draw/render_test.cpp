@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "core/draw/render.h"
 #include "core/image/codec.h"
@@ -258,6 +261,44 @@ TEST(DrawRender, WatermarkKeyColour) {
   auto own = WatermarkImage(alpha.view(), false);
   EXPECT_EQ(own->row(1)[4 + 3], 255);
   EXPECT_EQ(own->row(0)[3], 100);
+}
+
+TEST(DrawRender, WatermarkIsReadAgainFromItsFile) {
+  const auto file = std::filesystem::temp_directory_path() / ("cvdraw-mark-" + std::to_string(::getpid()) + ".png");
+  const std::string name = file.string();
+  const std::u16string path(name.begin(), name.end());
+  Image im = std::move(Image::Create(4, 4, PixelFormat::kBgr24).value());
+  std::memset(im.pixels(), 200, im.size_bytes());
+  im.row(0)[0] = 10;
+  ASSERT_TRUE(SaveImageFile(im.view(), path, {}, ImageFormat::kPng));
+  const auto corner_alpha = [](const Object& o) { return o.image->row(3)[3 * 4 + 3]; };
+
+  Object mark = Shape_(Shape::kImage, 0, 0, 4, 4);
+  mark.name = path;
+  mark.image = std::make_shared<const Image>(std::move(WatermarkImage(im.view(), false).value()));
+  ASSERT_EQ(corner_alpha(mark), 0);
+  // Ticked: the key colour comes back and the fill turns solid; unticked: keyed out again.
+  ASSERT_TRUE(RekeyWatermark(mark, true));
+  EXPECT_EQ(corner_alpha(mark), 255);
+  EXPECT_TRUE(mark.brush_solid);
+  ASSERT_TRUE(RekeyWatermark(mark, false));
+  EXPECT_EQ(corner_alpha(mark), 0);
+  EXPECT_EQ(mark.image->row(0)[3], 255);
+  EXPECT_FALSE(mark.brush_solid);
+
+  // Objects without a readable picture file of their own stay as they are.
+  Object stamp = mark, marker = mark, gone = mark, pasted = mark;
+  stamp.number = true;
+  marker.highlighter = true;
+  gone.name = path + u".missing";
+  pasted.name = u"ClipboardBMP";
+  for (Object* o : {&stamp, &marker, &gone, &pasted}) {
+    const auto before = o->image;
+    EXPECT_FALSE(RekeyWatermark(*o, true));
+    EXPECT_EQ(o->image, before);
+    EXPECT_FALSE(o->brush_solid);
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(DrawRender, FlattenCopiesBackByTheRule) {
