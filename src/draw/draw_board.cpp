@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "common/wait_cursor.h"
 #include "common/app_state.h"
 #include "common/dpi.h"
 #include "common/hints.h"
@@ -354,9 +355,10 @@ bool DrawBoard::AskLeave() {
 
 void DrawBoard::OkCommand() {
   EndDrag();
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  auto written = board_.WriteBack(page_, records_, GetTickCount64(), standalone_);
-  SetCursor(old);
+  auto written = [&] {
+    win::WaitCursor busy;
+    return board_.WriteBack(page_, records_, GetTickCount64(), standalone_);
+  }();
   if (!written) {
     Report(Status(Error{written.error()}));
     return;
