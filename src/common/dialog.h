@@ -78,4 +78,24 @@ class Dialog {
   INT_PTR result_ = 0;
 };
 
+// A dialog of one template that remembers its owner: run modally, or opened modeless by the tests.
+class OwnedDialog : public Dialog {
+ public:
+  bool ShowModal(HWND owner) {
+    owner_ = owner;
+    return RunModal(owner, template_id_) == IDOK;
+  }
+  bool Open(HWND owner) {
+    owner_ = owner;
+    return CreateModeless(owner, template_id_);
+  }
+
+ protected:
+  explicit OwnedDialog(int template_id) : template_id_(template_id) {}
+  HWND owner_ = nullptr;
+
+ private:
+  int template_id_;
+};
+
 }  // namespace cv::win

@@ -37,7 +37,8 @@ std::optional<Image> Reduced(const Image& image, int w, int h) {
 }  // namespace
 
 AdjustColoursDialog::AdjustColoursDialog(const Image& source, Start start)
-    : source_(source), start_(start),
+    : OwnedDialog(IDD_ADJUST_COLOURS),
+      source_(source), start_(start),
       rows_{SliderRow(RowIds(IDC_AC_BRIGHTNESS_LABEL), -100, 100, 0), SliderRow(RowIds(IDC_AC_CONTRAST_LABEL), -100, 100, 0),
             SliderRow(RowIds(IDC_AC_GAMMA_LABEL), 0, 1800, 900), SliderRow(RowIds(IDC_AC_RED_LABEL), -255, 255, 0),
             SliderRow(RowIds(IDC_AC_GREEN_LABEL), -255, 255, 0), SliderRow(RowIds(IDC_AC_BLUE_LABEL), -255, 255, 0),
@@ -59,16 +60,6 @@ AdjustColoursDialog::AdjustColoursDialog(const Image& source, Start start)
 }
 
 AdjustColoursDialog::~AdjustColoursDialog() { pass_.Stop(); }
-
-bool AdjustColoursDialog::ShowModal(HWND owner) {
-  owner_ = owner;
-  return RunModal(owner, IDD_ADJUST_COLOURS) == IDOK;
-}
-
-bool AdjustColoursDialog::Open(HWND owner) {
-  owner_ = owner;
-  return CreateModeless(owner, IDD_ADJUST_COLOURS);
-}
 
 adjust::ColourAdjustment AdjustColoursDialog::values() const {
   adjust::ColourAdjustment a;

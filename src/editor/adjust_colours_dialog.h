@@ -18,7 +18,7 @@
 
 namespace cv::editor {
 
-class AdjustColoursDialog final : public win::Dialog {
+class AdjustColoursDialog final : public win::OwnedDialog {
  public:
   enum class Mode : int { kActualSize = 1, kBestFit = 2, kSideBySide = 3 };
   struct Start {
@@ -31,8 +31,6 @@ class AdjustColoursDialog final : public win::Dialog {
   AdjustColoursDialog(const Image& source, Start start);
   ~AdjustColoursDialog() override;
 
-  bool ShowModal(HWND owner);
-  bool Open(HWND owner);  // the tests
 
   adjust::ColourAdjustment values() const;
   void SetValues(const adjust::ColourAdjustment& a);
@@ -73,7 +71,6 @@ class AdjustColoursDialog final : public win::Dialog {
 
   const Image& source_;
   Start start_;
-  HWND owner_ = nullptr;
   std::array<SliderRow, kRows> rows_;
   bool keep_ = false;
   Mode mode_ = Mode::kBestFit;

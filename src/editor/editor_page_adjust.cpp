@@ -32,6 +32,20 @@ constexpr const char* kCaptionSpotlight = "CVC_Spot_SelCVC_Keep_Sel";
 
 bool IsColour(PixelFormat f) { return f == PixelFormat::kBgr24 || f == PixelFormat::kBgra32; }
 
+// What a dialog works on when the image itself will not do: a copy of the selected `area`, or of a
+// picture without colours, made colour. False when memory ran out.
+bool WorkCopy(const Image& image, const Rect* area, std::optional<Image>& copy) {
+  if (!area && IsColour(image.format())) return true;
+  auto c = area ? Image::CopyOf(image.view(*area)) : Image::CopyOf(image);
+  if (!c) return false;
+  if (!IsColour(c->format())) {
+    c = ConvertFormat(*c, HasTransparency(*c) ? PixelFormat::kBgra32 : PixelFormat::kBgr24);
+    if (!c) return false;
+  }
+  copy = std::move(*c);
+  return true;
+}
+
 }  // namespace
 
 bool EditorPage::IsAdjustCommand(int id) {
@@ -130,15 +144,7 @@ void EditorPage::SharpenBlurCommand(int use) {
   // Sharpen / blur of a selection works on a copy of the selected area; the rest on the image.
   const bool on_selection = kind == Use::kSharpenBlur && selection_.has_value();
   std::optional<Image> copy;
-  if (on_selection || !IsColour(doc_.image().format())) {
-    auto c = on_selection ? Image::CopyOf(doc_.image().view(selection_->bounds)) : Image::CopyOf(doc_.image());
-    if (!c) return;
-    if (!IsColour(c->format())) {
-      c = ConvertFormat(*c, HasTransparency(*c) ? PixelFormat::kBgra32 : PixelFormat::kBgr24);
-      if (!c) return;
-    }
-    copy = std::move(*c);
-  }
+  if (!WorkCopy(doc_.image(), on_selection ? &selection_->bounds : nullptr, copy)) return;
   const Image& source = copy ? *copy : doc_.image();
   SharpenBlurDialog dialog(kind, source, start);
   window_.SetDialogOpen(true);
@@ -207,15 +213,7 @@ void EditorPage::AdjustColoursCommand() {
                                                     : AdjustColoursDialog::Mode::kBestFit;
   const bool on_selection = selection_.has_value();
   std::optional<Image> copy;
-  if (on_selection || !IsColour(doc_.image().format())) {
-    auto c = on_selection ? Image::CopyOf(doc_.image().view(selection_->bounds)) : Image::CopyOf(doc_.image());
-    if (!c) return;
-    if (!IsColour(c->format())) {
-      c = ConvertFormat(*c, HasTransparency(*c) ? PixelFormat::kBgra32 : PixelFormat::kBgr24);
-      if (!c) return;
-    }
-    copy = std::move(*c);
-  }
+  if (!WorkCopy(doc_.image(), on_selection ? &selection_->bounds : nullptr, copy)) return;
   AdjustColoursDialog dialog(copy ? *copy : doc_.image(), start);
   window_.SetDialogOpen(true);
   const bool ok = dialog.ShowModal(MessageOwner());

@@ -21,7 +21,8 @@ Bgra ToBgra(COLORREF c) { return Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); 
 }  // namespace
 
 ReflectionDialog::ReflectionDialog(Start start, Prepare prepare)
-    : start_(start),
+    : OwnedDialog(IDD_REFLECTION),
+      start_(start),
       prepare_(std::move(prepare)),
       rows_{SliderRow({IDC_RF_TURN_SLIDER, IDC_RF_TURN_EDIT, IDC_RF_TURN_SPIN, 0}, -80, 80, 0),
             SliderRow({IDC_RF_SIZE_SLIDER, IDC_RF_SIZE_EDIT, IDC_RF_SIZE_SPIN, 0}, 0, 100, 50),
@@ -30,16 +31,6 @@ ReflectionDialog::ReflectionDialog(Start start, Prepare prepare)
   const Bgra bg = start.options.background;
   background_ = RGB(bg.r, bg.g, bg.b);
   shadow_ = start.shadow;
-}
-
-bool ReflectionDialog::ShowModal(HWND owner) {
-  owner_ = owner;
-  return RunModal(owner, IDD_REFLECTION) == IDOK;
-}
-
-bool ReflectionDialog::Open(HWND owner) {
-  owner_ = owner;
-  return CreateModeless(owner, IDD_REFLECTION);
 }
 
 adjust::ReflectionOptions ReflectionDialog::options() const {

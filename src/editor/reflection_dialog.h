@@ -18,7 +18,7 @@
 
 namespace cv::editor {
 
-class ReflectionDialog final : public win::Dialog {
+class ReflectionDialog final : public win::OwnedDialog {
  public:
   struct Start {
     adjust::ReflectionOptions options;
@@ -29,8 +29,6 @@ class ReflectionDialog final : public win::Dialog {
   using Prepare = std::function<Result<Image>(bool shadow, COLORREF background)>;
 
   ReflectionDialog(Start start, Prepare prepare);
-  bool ShowModal(HWND owner);
-  bool Open(HWND owner);  // the tests
 
   // The values as they stand (stored on every close, Cancel included).
   adjust::ReflectionOptions options() const;
@@ -59,7 +57,6 @@ class ReflectionDialog final : public win::Dialog {
 
   Start start_;
   Prepare prepare_;
-  HWND owner_ = nullptr;
   std::array<SliderRow, kRows> rows_;
   COLORREF background_ = RGB(255, 255, 255);
   bool shadow_ = true;

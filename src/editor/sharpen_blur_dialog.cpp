@@ -35,7 +35,8 @@ Image OpaqueCopy(ConstImageView v) {
 }  // namespace
 
 SharpenBlurDialog::SharpenBlurDialog(Use use, const Image& source, Start start)
-    : use_(use), source_(source), start_(start),
+    : OwnedDialog(IDD_SHARPEN_BLUR),
+      use_(use), source_(source), start_(start),
       amount_row_({IDC_SB_AMOUNT_SLIDER, IDC_SB_AMOUNT, IDC_SB_AMOUNT_SPIN, IDC_SB_AMOUNT_RESET}, 0,
                   use == Use::kSharpenBlur ? 100 : 10, 0) {
   blur_ = start.blur && use == Use::kSharpenBlur;
@@ -43,16 +44,6 @@ SharpenBlurDialog::SharpenBlurDialog(Use use, const Image& source, Start start)
 }
 
 SharpenBlurDialog::~SharpenBlurDialog() = default;
-
-bool SharpenBlurDialog::ShowModal(HWND owner) {
-  owner_ = owner;
-  return RunModal(owner, IDD_SHARPEN_BLUR) == IDOK;
-}
-
-bool SharpenBlurDialog::Open(HWND owner) {
-  owner_ = owner;
-  return CreateModeless(owner, IDD_SHARPEN_BLUR);
-}
 
 bool SharpenBlurDialog::OnInit() {
   RECT r;

@@ -16,7 +16,7 @@
 
 namespace cv::editor {
 
-class SharpenBlurDialog final : public win::Dialog {
+class SharpenBlurDialog final : public win::OwnedDialog {
  public:
   enum class Use : int { kSharpenBlur = 0, kOil = 1, kSketch = 2 };
   struct Start {
@@ -30,8 +30,6 @@ class SharpenBlurDialog final : public win::Dialog {
   SharpenBlurDialog(Use use, const Image& source, Start start);
   ~SharpenBlurDialog() override;
 
-  bool ShowModal(HWND owner);
-  bool Open(HWND owner);  // the tests
 
   Use use() const { return use_; }
   bool blur() const { return blur_; }
@@ -73,7 +71,6 @@ class SharpenBlurDialog final : public win::Dialog {
   Use use_;
   const Image& source_;
   Start start_;
-  HWND owner_ = nullptr;
   SliderRow amount_row_;
   bool blur_ = false;
   bool keep_ = true;

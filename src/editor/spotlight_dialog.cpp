@@ -20,21 +20,12 @@ adjust::SpotlightOptions SpotlightStart(int edge, int dark, int blur, bool grey)
 }
 
 SpotlightDialog::SpotlightDialog(adjust::SpotlightOptions start)
-    : start_(start),
+    : OwnedDialog(IDD_SPOTLIGHT),
+      start_(start),
       rows_{SliderRow({IDC_SPOT_BRIGHTEN_SLIDER, IDC_SPOT_BRIGHTEN_EDIT, IDC_SPOT_BRIGHTEN_SPIN, 0}, -10, 10, 0),
             SliderRow({IDC_SPOT_BLUR_SLIDER, IDC_SPOT_BLUR_EDIT, IDC_SPOT_BLUR_SPIN, 0}, 0, 10, 0),
             SliderRow({IDC_SPOT_EDGE_SLIDER, IDC_SPOT_EDGE_EDIT, IDC_SPOT_EDGE_SPIN, 0}, 2, 10, 2)} {
   grey_ = start.grey;
-}
-
-bool SpotlightDialog::ShowModal(HWND owner) {
-  owner_ = owner;
-  return RunModal(owner, IDD_SPOTLIGHT) == IDOK;
-}
-
-bool SpotlightDialog::Open(HWND owner) {
-  owner_ = owner;
-  return CreateModeless(owner, IDD_SPOTLIGHT);
 }
 
 adjust::SpotlightOptions SpotlightDialog::options() const {

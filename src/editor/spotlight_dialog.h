@@ -12,11 +12,9 @@
 
 namespace cv::editor {
 
-class SpotlightDialog final : public win::Dialog {
+class SpotlightDialog final : public win::OwnedDialog {
  public:
   explicit SpotlightDialog(adjust::SpotlightOptions start);
-  bool ShowModal(HWND owner);
-  bool Open(HWND owner);  // the tests
   // The values as they stand (stored on every close, Cancel included).
   adjust::SpotlightOptions options() const;
 
@@ -28,7 +26,6 @@ class SpotlightDialog final : public win::Dialog {
  private:
   enum Row { kBrighten, kBlur, kEdge, kRows };
   adjust::SpotlightOptions start_;
-  HWND owner_ = nullptr;
   std::array<SliderRow, kRows> rows_;
   bool grey_ = false;
 };
