@@ -135,9 +135,17 @@ wait_until() {  # LIMIT WHAT COMMAND...
 # Waits until the line of a wininspect query (info, child, descendant, count, foreground, focus,
 # clipboard) matches PATTERN, an ECMAScript regular expression.
 wait_inspect() {  # LIMIT WHAT PATTERN QUERY...
-  local limit=$1 what=$2 pattern=$3 seen
+  local limit=$1 what=$2 pattern=$3 seen end=$((SECONDS + $1))
   shift 3
-  seen=$(inspect watch $((limit * 1000)) "$pattern" "$@") || e2e_wait_failed "$what" "$limit" "$* -> ${seen:-nothing}"
+  seen=$(inspect watch $((limit * 1000)) "$pattern" "$@") && return 0
+  # A watch prints what it saw last; one that printed nothing never ran (Wine did not start it
+  # under load): it gets one more go, for the time left but at least two seconds.
+  if [ -z "$seen" ]; then
+    local left=$((end - SECONDS))
+    [ $left -ge 2 ] || left=2
+    seen=$(inspect watch $((left * 1000)) "$pattern" "$@") && return 0
+  fi
+  e2e_wait_failed "$what" "$limit" "$* -> ${seen:-nothing}"
 }
 
 # Windows, by class: shown, there at all (shown or not), hidden, gone.
