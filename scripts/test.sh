@@ -23,21 +23,20 @@ part_end() {
   echo "== $1: $took s ==" >&2
 }
 
-part_begin "layer check"
-if bash "$REPO/scripts/check-layers.sh"; then
-  total_passed=$((total_passed + 1))
-else
-  total_failed=$((total_failed + 1))
-fi
-part_end "layer check"
-
-part_begin "text check"
-if python3 "$REPO/scripts/check-texts.py"; then
-  total_passed=$((total_passed + 1))
-else
-  total_failed=$((total_failed + 1))
-fi
-part_end "text check"
+# A check of the sources that counts as one test.
+check_part() {  # NAME COMMAND...
+  local name=$1
+  shift
+  part_begin "$name"
+  if "$@"; then
+    total_passed=$((total_passed + 1))
+  else
+    total_failed=$((total_failed + 1))
+  fi
+  part_end "$name"
+}
+check_part "layer check" bash "$REPO/scripts/check-layers.sh"
+check_part "text check" python3 "$REPO/scripts/check-texts.py"
 
 part_begin "build (native, 64-bit, 32-bit)"
 bash "$REPO/scripts/build.sh" all || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }

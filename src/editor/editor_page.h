@@ -36,6 +36,10 @@
 #include "core/text/texts.h"
 #include "core/draw/board.h"
 
+namespace cv::win {
+class OwnedDialog;
+}
+
 namespace cv::editor {
 
 class EditorWindow;
@@ -133,6 +137,8 @@ class EditorPage final : public win::Window, public ImageViewListener {
   void ApplyLook(const win::Look* look);
   // Messages: owned by the editor when it is shown, else by the capture panel.
   HWND MessageOwner() const;
+  // Runs one of the adjustment dialogs over the editor, which knows a dialog is up meanwhile.
+  bool RunAdjustDialog(win::OwnedDialog& dialog);
   std::u16string file_name() const { return doc_.file_name(); }
   int page_index() const { return doc_.page_index(); }
   int page_count() const { return doc_.page_count(); }

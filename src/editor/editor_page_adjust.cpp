@@ -79,6 +79,13 @@ void EditorPage::AdjustCommand(int id) {
   }
 }
 
+bool EditorPage::RunAdjustDialog(win::OwnedDialog& dialog) {
+  window_.SetDialogOpen(true);
+  const bool ok = dialog.ShowModal(MessageOwner());
+  window_.SetDialogOpen(false);
+  return ok;
+}
+
 bool EditorPage::SaveUndoForPixels(std::string caption, std::optional<Rect> area) {
   if (IsColour(doc_.image().format())) {
     if (SaveUndoStep(std::move(caption), area)) return true;
@@ -147,9 +154,7 @@ void EditorPage::SharpenBlurCommand(int use) {
   if (!WorkCopy(doc_.image(), on_selection ? &selection_->bounds : nullptr, copy)) return;
   const Image& source = copy ? *copy : doc_.image();
   SharpenBlurDialog dialog(kind, source, start);
-  window_.SetDialogOpen(true);
-  const bool ok = dialog.ShowModal(MessageOwner());
-  window_.SetDialogOpen(false);
+  const bool ok = RunAdjustDialog(dialog);
   if (kind == Use::kSharpenBlur) {
     s.Set(prog::LastSharpFun, dialog.blur() ? 2 : 0);
     s.Set(prog::SBKeepSettings, dialog.keep());
@@ -215,9 +220,7 @@ void EditorPage::AdjustColoursCommand() {
   std::optional<Image> copy;
   if (!WorkCopy(doc_.image(), on_selection ? &selection_->bounds : nullptr, copy)) return;
   AdjustColoursDialog dialog(copy ? *copy : doc_.image(), start);
-  window_.SetDialogOpen(true);
-  const bool ok = dialog.ShowModal(MessageOwner());
-  window_.SetDialogOpen(false);
+  const bool ok = RunAdjustDialog(dialog);
   s.Set(prog::LastZoomSize, static_cast<int>(dialog.mode()));
   s.Set(prog::BCGKeepSettings, !dialog.keep());
   const adjust::ColourAdjustment kept = dialog.keep() ? dialog.values() : adjust::ColourAdjustment{};
@@ -258,9 +261,7 @@ void EditorPage::SpotlightCommand() {
   auto& s = host_.Settings().program;
   SpotlightDialog dialog(SpotlightStart(s.Get(prog::SpotlightEdge), s.Get(prog::SpotlightDark), s.Get(prog::SpotlightBlur),
                                         s.Get(prog::SpotlightGray)));
-  window_.SetDialogOpen(true);
-  const bool ok = dialog.ShowModal(MessageOwner());
-  window_.SetDialogOpen(false);
+  const bool ok = RunAdjustDialog(dialog);
   const adjust::SpotlightOptions o = dialog.options();
   s.Set(prog::SpotlightEdge, o.edge);
   s.Set(prog::SpotlightDark, o.brightening);
@@ -336,9 +337,7 @@ void EditorPage::ReflectionCommand() {
   start.options.background = Rgb(GetRValue(bk), GetGValue(bk), GetBValue(bk));
   start.shadow = s.Get(prog::ReflectSD);
   ReflectionDialog dialog(start, [this](bool shadow, COLORREF background) { return ReflectionPicture(shadow, background); });
-  window_.SetDialogOpen(true);
-  const bool ok = dialog.ShowModal(MessageOwner());
-  window_.SetDialogOpen(false);
+  const bool ok = RunAdjustDialog(dialog);
   const adjust::ReflectionOptions o = dialog.options();
   s.Set(prog::ReflectRotate, o.turn);
   s.Set(prog::ReflectSize, o.size);
